@@ -1,0 +1,25 @@
+// The launch string from the accounting application: four comma-separated
+// fields, the launching window, the message number to post at exit, the word
+// parameter of that message and the prescribed output path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct LaunchParameters {
+    bool bLaunched = false;          // all three commas were present
+    std::int32_t nLauncherWnd = 0;   // field 1
+    std::uint32_t nNotifyMessage = 0;// field 2
+    std::int16_t nNotifyParam = 1;   // field 3, low 16 bits
+    std::string strOutputPath;       // field 4: everything after the third comma, unchanged
+};
+
+// Parses the launch string. Unlike a fixed work buffer, the whole string is
+// read, so a long output path is never cut; the caller judges its length.
+LaunchParameters ParseLaunchString(std::string_view launch);
+
+// The decimal value of a text as the C runtime's atoi reads it: leading
+// blanks skipped, an optional sign, digits up to the first other character,
+// 0 when there are none. Values beyond 32 bits keep their low 32 bits.
+std::int32_t DecimalValue(std::string_view text);

@@ -1,0 +1,239 @@
+#include "app/TaxLinkApp.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "app/EnvironmentCheck.h"
+#include "app/LaunchParameters.h"
+#include "app/ProgressWindow.h"
+#include "dialog/ConditionDialog.h"
+#include "engine/ClAccConnect.h"
+#include "engine/ClDataMgr.h"
+#include "engine/ClSetBase.h"
+#include "engine/ClSysUser.h"
+#include "platform/Cp932.h"
+#include "platform/Transcript.h"
+#include "platform/WindowSystem.h"
+#include "savedreturn/SavedReturnData.h"
+
+namespace {
+
+constexpr const char* kCaption = "消費税";
+constexpr int kDialogCancel = 1006;
+// The longest prescribed output path the run accepts (a Windows path buffer).
+constexpr std::size_t kMaxOutputPath = win32::MAX_PATH - 1;
+
+}  // namespace
+
+TaxLinkApp::TaxLinkApp(const EditionConfig& edition, std::string launchString, bool launchStringValid)
+    : m_edition(edition), m_strLaunchString(std::move(launchString)), m_bLaunchStringValid(launchStringValid)
+{
+}
+
+TaxLinkApp::~TaxLinkApp() = default;
+
+int TaxLinkApp::ShowMessage(const char* text, win32::UINT style)
+{
+    platform::DialogWindow* owner = m_pProgress ? m_pProgress->Window() : nullptr;
+    return platform::CurrentWindowSystem().MessageBox(owner, text, kCaption, style);
+}
+
+void TaxLinkApp::ReleaseTables()
+{
+    m_pSavedReturn.reset();
+}
+
+win32::BOOL TaxLinkApp::Stop(std::int32_t result)
+{
+    m_nResult = result;
+    ReleaseTables();
+    return win32::FALSE;
+}
+
+bool TaxLinkApp::ConnectEngine()
+{
+    ClAccConnect* connect = ClAccConnect::Inst();
+    connect->m_strCaption = kCaption;
+    connect->SetAppType(m_edition.nAppType);
+    connect->SetUseDataType(3);
+    if (connect->Initiate() != 0) {
+        m_bConnectFailed = true;
+        return false;
+    }
+    return true;
+}
+
+bool TaxLinkApp::ReadLaunchParameters()
+{
+    const LaunchParameters params = ParseLaunchString(m_strLaunchString);
+    m_hLauncherWnd = static_cast<win32::HWND>(params.nLauncherWnd);
+    m_nNotifyMessage = params.nNotifyMessage;
+    m_nNotifyParam = params.nNotifyParam;
+    if (!params.bLaunched) {
+        return true;
+    }
+    m_strLaunchOutputPath = params.strOutputPath;
+    m_bLaunched = 1;
+    m_pLauncherWnd = m_hLauncherWnd;
+    win32::EnableWindow(m_hLauncherWnd, win32::FALSE);
+    ClAccConnect::Inst()->m_hOwnerWnd = m_hLauncherWnd;
+
+    // A prescribed path that cannot be taken whole is refused rather than cut
+    // or replaced: the report must land exactly where the launcher expects it.
+    if (!m_bLaunchStringValid) {
+        ShowMessage("起動パラメータの出力先に、使用できない文字が含まれています。\n\nアプリケーションを終了します。",
+                    win32::MB_ICONWARNING | win32::MB_OK);
+        return false;
+    }
+    if (m_strLaunchOutputPath.size() > kMaxOutputPath) {
+        ShowMessage("起動パラメータの出力先が長すぎます。\n\nアプリケーションを終了します。",
+                    win32::MB_ICONWARNING | win32::MB_OK);
+        return false;
+    }
+    return true;
+}
+
+void TaxLinkApp::EnterExecutableFolder()
+{
+    std::string folder = platform::GetModuleFileName();
+    const std::size_t backslash = cp932::FindLastChar(folder, '\\');
+    if (backslash != std::string::npos) {
+        folder.resize(backslash + 1);
+        win32::SetCurrentDirectoryA(folder.c_str());
+    }
+}
+
+win32::BOOL TaxLinkApp::InitInstance()
+{
+    // Nothing that goes wrong inside the run may reach the launcher as a
+    // completed run: an unexpected error (an unreadable answers file, memory
+    // exhausted) ends it as failed.
+    try {
+        return RunSteps();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "TaxBridge: the run failed: %s\n", error.what());
+    } catch (...) {
+        std::fputs("TaxBridge: the run failed\n", stderr);
+    }
+    m_pProgress.reset();
+    return Stop(kFailed);
+}
+
+win32::BOOL TaxLinkApp::RunSteps()
+{
+    // 1. Engine connection; a failure ends the run before anything is posted.
+    if (!ConnectEngine()) {
+        return win32::FALSE;
+    }
+    // 2. Launch parameters.
+    if (!ReadLaunchParameters()) {
+        return Stop(kFailed);
+    }
+    // 3. The executable's folder becomes the current directory.
+    EnterExecutableFolder();
+    // 4. Environment check.
+    if (EnvironmentCheck(1, m_hLauncherWnd) == 0) {
+        return Stop(kFailed);
+    }
+    // 5. System link.
+    const int link = ClAccConnect::Inst()->ExpSysLink();
+    if (link != 0) {
+        return Stop(link == 1 ? kNotPerformed : kFailed);
+    }
+    // 6. Company data record; when none matches it stays zero-filled.
+    StDATAINFO record{};
+    ReadCompanyDataRecord(&record);
+
+    // 7. Saved return.
+    m_pSavedReturn.reset(new (std::nothrow) StSaveTaxInfo{});
+    if (!m_pSavedReturn) {
+        return Stop(kFailed);
+    }
+    const int savedReturnUsable = CheckSavedReturn(m_pSavedReturn.get(), record);
+
+    // 8. Condition dialog set-up.
+    ConditionDialog dialog(m_pLauncherWnd);
+    {
+        ClSysUser* user = ClDataMgr::Inst()->GetSysUserObject();
+        char userId[65] = {};
+        int selectedNo1 = 0;
+        int selectedNo2 = 0;
+        if (user != nullptr) {
+            user->GetCurUserID(userId);
+            user->GetSelectedNo(userId, &selectedNo1, &selectedNo2);
+        }
+        dialog.m_strUserId = userId;
+        dialog.m_nSelectedNo1 = selectedNo1;
+        dialog.m_nSelectedNo2 = selectedNo2;
+    }
+    dialog.m_strLaunchOutputPath.clear();
+    if (m_bLaunched == 1) {
+        dialog.m_strLaunchOutputPath = m_strLaunchOutputPath;
+    }
+    dialog.m_nPeriodFrom = record.nPeriodFrom;
+    dialog.m_nPeriodTo = record.nPeriodTo;
+    GetSavedReturnMonths(m_pSavedReturn->RangeFrom, m_pSavedReturn->RangeTo, &dialog.m_nSavedStartMonth,
+                         &dialog.m_nSavedEndMonth);
+    dialog.m_bPastResults = record.nDataKind == 99 ? 1 : 0;
+    dialog.m_bSavedReturnUsable = savedReturnUsable;
+    dialog.m_strCompanyName = GetDialogLabel(0, record);
+    dialog.m_strPeriod = GetDialogLabel(1, record);
+    dialog.m_strFilingClass = GetDialogLabel(2, record);
+    dialog.m_strDeductionCaption = GetDialogLabel(3, record);
+    dialog.m_strDeductionValue = GetDialogLabel(4, record);
+    dialog.m_nTaxClass = static_cast<std::int16_t>(m_nTaxClass);
+    dialog.m_strSettingsFileName = m_edition.pszSettingsFile;
+
+    // 9. The dialog, modal.
+    if (dialog.DoModal() == kDialogCancel) {
+        return Stop(kNotPerformed);
+    }
+    // 10. The chosen conditions.
+    const RunConditions conditions = dialog.GetRunConditions();
+
+    // 11. The progress window, hidden; it owns the driver's message boxes.
+    m_pProgress = std::make_unique<ProgressWindow>();
+    m_pProgress->Create();
+
+    // 24. Completion: remember the conditions; a launched run keeps the
+    // stored output path.
+    dialog.WriteSettings(conditions.nStartMonth, conditions.nEndMonth,
+                         m_bLaunched == 1 ? nullptr : conditions.strOutputPath.c_str(), conditions.nMode);
+    ReleaseTables();
+    ShowMessage("消費税情報の出力が終了しました。\n\nアプリケーションを終了します。",
+                win32::MB_ICONINFORMATION | win32::MB_OK);
+    m_pProgress.reset();
+    return win32::TRUE;
+}
+
+void TaxLinkApp::NotifyLauncher()
+{
+    const auto wParam = static_cast<win32::WPARAM>(static_cast<std::int32_t>(m_nNotifyParam));
+    win32::SetForegroundWindow(m_hLauncherWnd);
+    win32::EnableWindow(m_hLauncherWnd, win32::TRUE);
+    win32::PostMessageA(m_hLauncherWnd, m_nNotifyMessage, wParam, m_nResult);
+    win32::EnableWindow(m_hLauncherWnd, win32::TRUE);
+    platform::AppendTranscript(platform::TranscriptEvent("notify")
+                                   .Number("hwnd", m_hLauncherWnd)
+                                   .Number("message", m_nNotifyMessage)
+                                   .Number("wparam", static_cast<std::int32_t>(wParam))
+                                   .Number("lparam", m_nResult));
+}
+
+int TaxLinkApp::ExitInstance()
+{
+    m_pProgress.reset();
+    ReleaseTables();
+    ClAccConnect* connect = ClAccConnect::Inst();
+    connect->LogOut();
+    connect->Terminate();
+    connect->Release();
+    if (m_bLaunched == 1) {
+        NotifyLauncher();
+    }
+    platform::AppendTranscript(platform::TranscriptEvent("exit").Number("result", m_nResult));
+    return m_bConnectFailed ? kFailed : m_nResult;
+}

@@ -1,0 +1,80 @@
+// The application object: the whole run of the component happens in its
+// start-up routine; the exit routine disconnects from the engine and posts
+// the result code to the launching window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/EditionConfig.h"
+#include "engine/Records.h"
+#include "engine/StSaveTaxInfo.h"
+#include "platform/Process.h"
+#include "platform/Win32.h"
+
+class ClSetData;
+class ClSetShohizei;
+class ProgressWindow;
+
+class TaxLinkApp : public platform::WinApp {
+public:
+    // Result codes posted to the launching window.
+    enum Result : std::int32_t { kCompleted = 0, kNotPerformed = 1, kFailed = 2 };
+
+    TaxLinkApp(const EditionConfig& edition, std::string launchString, bool launchStringValid = true);
+    ~TaxLinkApp() override;
+
+    win32::BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    // Fills the record with the selected company data's record; 1 when found,
+    // else 0 with an all-zero record.
+    int ReadCompanyDataRecord(StDATAINFO* record);
+    // Fills the settings of the data; 1 on success, 0 (record untouched) on failure.
+    int ReadTaxSettings(StSHOHIZEIINFO* settings, const StDATAINFO& record);
+    // The label text of a type 0..4 (company name, period, filing class,
+    // deduction caption, deduction value), at most 50 bytes, cut at a
+    // character boundary; sets m_nTaxClass, m_nMainBusinessType, m_nRounding.
+    std::string GetDialogLabel(std::int16_t type, const StDATAINFO& record);
+
+    const EditionConfig& Edition() const { return m_edition; }
+
+    // Launch parameters.
+    std::int32_t m_bLaunched = 0;
+    win32::HWND m_hLauncherWnd = 0;
+    std::uint32_t m_nNotifyMessage = 0;
+    std::int16_t m_nNotifyParam = 1;
+    std::string m_strLaunchOutputPath;
+    win32::HWND m_pLauncherWnd = 0;  // parent of the condition dialog; 0 when not launched
+
+    std::int32_t m_nResult = kCompleted;
+
+    ClSetData* m_pSetData = nullptr;
+    ClSetShohizei* m_pSetShohizei = nullptr;
+
+    std::unique_ptr<StSaveTaxInfo> m_pSavedReturn;
+
+    std::uint8_t m_nTaxClass = 0;
+    std::uint8_t m_nMainBusinessType = 0;
+    std::uint8_t m_nRounding = 0;
+
+private:
+    // The steps of the run, in order; FALSE when the run stopped.
+    win32::BOOL RunSteps();
+    // Steps of the start-up routine; each returns false when the run stops.
+    bool ConnectEngine();
+    bool ReadLaunchParameters();
+    void EnterExecutableFolder();
+    // Sets the result, releases the run's tables and returns FALSE.
+    win32::BOOL Stop(std::int32_t result);
+    void ReleaseTables();
+    int ShowMessage(const char* text, win32::UINT style);
+    void NotifyLauncher();
+
+    const EditionConfig& m_edition;
+    std::string m_strLaunchString;
+    bool m_bLaunchStringValid;
+    bool m_bConnectFailed = false;
+    std::unique_ptr<ProgressWindow> m_pProgress;
+};

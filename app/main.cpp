@@ -1,0 +1,45 @@
+// The component's executable: one of three editions, chosen at build time.
+#include <string>
+
+#include "app/EditionConfig.h"
+#include "app/TaxLinkApp.h"
+#include "platform/Process.h"
+
+namespace {
+
+const EditionConfig& ThisEdition()
+{
+#if defined(TAXBRIDGE_EDITION_PLUS)
+    return EditionPlus();
+#elif defined(TAXBRIDGE_EDITION_STD)
+    return EditionStd();
+#elif defined(TAXBRIDGE_EDITION_WING)
+    return EditionWing();
+#else
+#error "No edition chosen"
+#endif
+}
+
+// The launch string as the component reads it. When an argument has no
+// Shift_JIS form the fields are still read from the raw text, so that the
+// launcher hears of the failure, and the run refuses the path.
+std::string RawLaunchString(int argc, char** argv)
+{
+    std::string joined;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) {
+            joined += ' ';
+        }
+        joined += argv[i];
+    }
+    return joined;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const auto launch = platform::LaunchStringFromArgs(argc, argv);
+    TaxLinkApp app(ThisEdition(), launch ? *launch : RawLaunchString(argc, argv), launch.has_value());
+    return platform::RunApplication(app);
+}

@@ -1,0 +1,20 @@
+// The tables of a ledger: created in one place, and checked when a ledger is
+// opened.
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+namespace ledger {
+
+// Creates every table of a new, empty ledger in one transaction.
+// SQLITE_OK (0) or the SQLite error code.
+int CreateSchema(sqlite3* db);
+
+// SQLITE_OK when every core table exists. SQLITE_NOTFOUND with the table's
+// name in *missingTable when one is missing; another SQLite code when the
+// file cannot be read as a database (SQLITE_NOTADB for a foreign file).
+int CheckLedgerTables(sqlite3* db, std::string* missingTable);
+
+}  // namespace ledger

@@ -1,0 +1,116 @@
+#include "ledger/LedgerSession.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "engine/EngineTypes.h"
+#include "ledger/LedgerSchema.h"
+#include "platform/Cp932.h"
+
+namespace ledger {
+
+namespace {
+
+struct SessionState {
+    sqlite3* db = nullptr;
+    std::string pendingDetail;
+    int failureCode = 0;
+    std::string failureDetail;
+};
+
+SessionState& State()
+{
+    static SessionState state;
+    return state;
+}
+
+// How long a statement waits for another writer (the sqlite3 command, a tool).
+constexpr int kBusyTimeoutMs = 5000;
+
+std::string DisplayPath(const std::string& hostPath)
+{
+    if (std::optional<std::string> sjis = cp932::FromUtf8(hostPath)) {
+        return *sjis;
+    }
+    return "（ファイル名に表示できない文字があります）";
+}
+
+}  // namespace
+
+sqlite3* Database()
+{
+    return State().db;
+}
+
+int OpenDatabase(const std::string& hostPath, std::string* userMessage)
+{
+    CloseDatabase();
+    const std::string shown = DisplayPath(hostPath);
+    if (access(hostPath.c_str(), F_OK) != 0) {
+        *userMessage = "台帳ファイルが見つかりません。\n" + shown;
+        return Failure(engine::kBadLedger, "ledger file not found: " + hostPath);
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        *userMessage = "台帳ファイルを開けません。\n" + shown;
+        return Failure(engine::kBadLedger, reason);
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    std::string missingTable;
+    const int check = CheckLedgerTables(db, &missingTable);
+    if (check != 0) {
+        const std::string reason = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        if (check == SQLITE_NOTADB) {
+            *userMessage = "指定されたファイルは台帳ではありません（データベースではありません）。\n" + shown;
+        } else if (!missingTable.empty()) {
+            *userMessage = "指定されたファイルは台帳ではありません（" + missingTable + " 表がありません）。\n" + shown;
+        } else {
+            *userMessage = "台帳ファイルを読めません。\n" + shown;
+        }
+        return Failure(engine::kBadLedger, missingTable.empty() ? reason : "missing table " + missingTable);
+    }
+    State().db = db;
+    return 0;
+}
+
+void CloseDatabase()
+{
+    SessionState& state = State();
+    if (state.db != nullptr) {
+        sqlite3_close_v2(state.db);
+        state.db = nullptr;
+    }
+}
+
+void SetFailureDetail(std::string_view utf8)
+{
+    State().pendingDetail.assign(utf8);
+}
+
+int Failure(int code)
+{
+    SessionState& state = State();
+    state.failureCode = code;
+    state.failureDetail = std::move(state.pendingDetail);
+    state.pendingDetail.clear();
+    return code;
+}
+
+int Failure(int code, std::string_view utf8Detail)
+{
+    SetFailureDetail(utf8Detail);
+    return Failure(code);
+}
+
+std::string FailureDetailFor(int code)
+{
+    const SessionState& state = State();
+    return state.failureCode == code ? state.failureDetail : std::string();
+}
+
+}  // namespace ledger

@@ -1,0 +1,30 @@
+// The ledger database of this process, opened by ClAccConnect::Initiate and
+// closed by Terminate, and the detail of the engine's last failure, which
+// the engine's error message shows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace ledger {
+
+// The open ledger, or null when the engine is not connected.
+sqlite3* Database();
+
+// Opens the ledger file at hostPath (UTF-8) for reading and writing and
+// checks that it is a ledger. 0 on success; otherwise kBadLedger and, in
+// *userMessage, what the user is told (code page 932).
+int OpenDatabase(const std::string& hostPath, std::string* userMessage);
+void CloseDatabase();
+
+// The detail of a failure (UTF-8), kept until the next failure.
+void SetFailureDetail(std::string_view utf8);
+// Ties the pending detail to the code and returns the code.
+int Failure(int code);
+int Failure(int code, std::string_view utf8Detail);
+// The detail of the last failure when it had this code, else empty.
+std::string FailureDetailFor(int code);
+
+}  // namespace ledger

@@ -1,0 +1,40 @@
+// A prepared SQLite statement owned for its lifetime, with the few bindings
+// and column reads the engine needs.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ledger {
+
+class Statement {
+public:
+    // Prepares sql on db; Valid() is false when that fails (or db is null),
+    // and the database's message is kept as the failure detail.
+    Statement(sqlite3* db, const char* sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Valid() const { return m_stmt != nullptr; }
+    void Bind(int index, std::string_view utf8);
+    void Bind(int index, std::int64_t value);
+    // SQLITE_ROW, SQLITE_DONE or an error code (the detail is kept).
+    int Step();
+
+    bool IsNull(int column) const;
+    // An integer column: false when it holds a text, a blob or a real number
+    // that is no whole number; NULL reads as 0.
+    bool Integer(int column, std::int64_t* value) const;
+    // A text column as UTF-8 (empty for NULL).
+    std::string_view Text(int column) const;
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+}  // namespace ledger

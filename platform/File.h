@@ -1,0 +1,82 @@
+// A file object in the manner of MFC's CFile: raw bytes, no text translation,
+// unbuffered (every Write reaches the operating system at once). Paths are
+// Windows paths in code page 932, mapped through the drive map.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// Raised by File::Read and File::Write when the operating system reports an
+// error (disk full, device error, closed file).
+class FileException : public std::runtime_error {
+public:
+    FileException(int osError, const std::string& what) : std::runtime_error(what), m_nOsError(osError) {}
+    int m_nOsError;
+};
+
+class File {
+public:
+    enum OpenFlags : unsigned {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        // An advisory lock (flock) while open: a second shareExclusive open of
+        // the file fails with EBUSY; opens without it are not held off.
+        shareExclusive = 0x0010,
+        shareDenyNone = 0x0040,
+        modeCreate = 0x1000,       // create, or truncate an existing file
+        modeNoTruncate = 0x2000,   // with modeCreate: keep an existing file's content
+    };
+
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Opens the file; false (with errno-style code in *osError) when it cannot.
+    // A directory is never opened (EISDIR); a path with no host form gives ENOENT.
+    bool Open(const char* windowsPath, unsigned flags, int* osError = nullptr);
+    // Reads up to count bytes; returns the number read (0 at the end).
+    std::size_t Read(void* buffer, std::size_t count);
+    // Writes all bytes or throws FileException.
+    void Write(const void* buffer, std::size_t count);
+    std::uint64_t GetLength() const;
+    void SeekToEnd();
+    // Closes the file; harmless when it is not open. Never throws: every
+    // write has already reached the operating system.
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// Reads a whole file into content; false when it cannot be opened or read.
+bool ReadWholeFile(const char* windowsPath, std::string& content);
+
+// Replaces the file's content in one step: writes a temporary file in the same
+// folder and renames it over the file, so readers see the old or the new
+// content, never a part. False (nothing changed) on any failure.
+bool ReplaceFileContent(const char* windowsPath, const std::string& content);
+
+// An exclusive advisory lock held on a lock file beside the named file while
+// the object lives (flock on "<file>.lock"; the lock file stays). Locked() is
+// false when the lock file cannot be created or another holder keeps the
+// lock longer than waitMilliseconds.
+class FileLock {
+public:
+    explicit FileLock(const char* windowsPath, int waitMilliseconds = 10000);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool Locked() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+}  // namespace platform

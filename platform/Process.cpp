@@ -1,0 +1,55 @@
+#include "platform/Process.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/Cp932.h"
+#include "platform/DriveMap.h"
+
+namespace platform {
+
+std::string GetModuleFileName()
+{
+    std::string path(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) {
+        return std::string();
+    }
+    path.resize(static_cast<std::size_t>(n));
+    return WindowsPathOf(path).value_or(std::string());
+}
+
+std::optional<std::string> LaunchStringFromArgs(int argc, const char* const* argv)
+{
+    std::string joined;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) {
+            joined += ' ';
+        }
+        joined += argv[i];
+    }
+    return cp932::FromUtf8(joined);
+}
+
+int RunApplication(WinApp& app)
+{
+    try {
+        app.InitInstance();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "start-up routine ended by an error: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "start-up routine ended by an unknown error\n");
+    }
+    try {
+        return app.ExitInstance();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "exit routine ended by an error: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "exit routine ended by an unknown error\n");
+    }
+    return 2;  // the result code of a failed run
+}
+
+}  // namespace platform

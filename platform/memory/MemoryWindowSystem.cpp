@@ -1,0 +1,379 @@
+#include "platform/memory/MemoryWindowSystem.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Cp932.h"
+#include "platform/Transcript.h"
+
+namespace platform {
+
+namespace {
+
+AnswersFile AnswersFromEnvironment()
+{
+    const char* path = std::getenv("TAXBRIDGE_ANSWERS");
+    if (path == nullptr || *path == '\0') {
+        return AnswersFile();
+    }
+    return AnswersFile::Load(path);
+}
+
+struct Button {
+    int reply;
+    const char* name;
+};
+
+// The buttons of a message box style, first the leftmost.
+std::vector<Button> ButtonsOf(win32::UINT style, const char** kind)
+{
+    switch (style & 0x0F) {
+    case 0x01:
+        *kind = "okcancel";
+        return {{win32::IDOK, "ok"}, {win32::IDCANCEL, "cancel"}};
+    case 0x03:
+        *kind = "yesnocancel";
+        return {{win32::IDYES, "yes"}, {win32::IDNO, "no"}, {win32::IDCANCEL, "cancel"}};
+    case 0x04:
+        *kind = "yesno";
+        return {{win32::IDYES, "yes"}, {win32::IDNO, "no"}};
+    default:
+        *kind = "ok";
+        return {{win32::IDOK, "ok"}};
+    }
+}
+
+const char* IconOf(win32::UINT style)
+{
+    switch (style & 0xF0) {
+    case 0x10:
+        return "error";
+    case 0x20:
+        return "question";
+    case 0x30:
+        return "warning";
+    case 0x40:
+        return "information";
+    default:
+        return "none";
+    }
+}
+
+const char* ReplyName(int reply)
+{
+    switch (reply) {
+    case win32::IDYES:
+        return "yes";
+    case win32::IDNO:
+        return "no";
+    case win32::IDCANCEL:
+        return "cancel";
+    default:
+        return "ok";
+    }
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+MemoryWindowSystem::MemoryWindowSystem() : m_answers(AnswersFromEnvironment()) {}
+
+MemoryWindowSystem::MemoryWindowSystem(AnswersFile answers) : m_answers(std::move(answers)) {}
+
+MemoryWindowSystem::~MemoryWindowSystem() = default;
+
+void MemoryWindowSystem::CountAction()
+{
+    if (++m_nActions > kMaxActions) {
+        throw AnswersFileError("answers file " + m_answers.Name() + ": more than " + std::to_string(kMaxActions) +
+                               " actions in one run; the run is stopped");
+    }
+}
+
+void MemoryWindowSystem::Note(const AnswerAction* action, const std::string& text) const
+{
+    TranscriptEvent event("note");
+    if (action != nullptr) {
+        event.Utf8("file", m_answers.Name()).Number("line", action->line).Utf8("action", action->source);
+    }
+    event.Utf8("text", text);
+    AppendTranscript(event);
+}
+
+int MemoryWindowSystem::MessageBox(DialogWindow* owner, std::string_view text, std::string_view caption,
+                                   win32::UINT style)
+{
+    const char* kind = "ok";
+    const std::vector<Button> buttons = ButtonsOf(style, &kind);
+    const std::size_t defaultIndex = (style & 0x0F00) >> 8;
+    int reply = buttons[defaultIndex < buttons.size() ? defaultIndex : 0].reply;
+
+    const AnswerAction* next = m_answers.Peek();
+    if (next != nullptr && next->kind == AnswerAction::Kind::Answer) {
+        m_answers.Next();
+        CountAction();
+        bool offered = false;
+        for (const Button& button : buttons) {
+            offered = offered || button.reply == next->reply;
+        }
+        if (offered) {
+            reply = next->reply;
+        } else {
+            Note(next, std::string("the message box has no button \"") + ReplyName(next->reply) +
+                           "\": its default was taken");
+        }
+    }
+
+    TranscriptEvent event("messagebox");
+    event.Text("caption", caption).Text("text", text).Utf8("icon", IconOf(style)).Utf8("buttons", kind);
+    if (owner != nullptr) {
+        event.Number("owner", owner->TemplateId());
+    }
+    event.Utf8("answer", ReplyName(reply));
+    AppendTranscript(event);
+    return reply;
+}
+
+int MemoryWindowSystem::RunModal(const DialogTemplate& dialogTemplate, DialogHandler& handler, win32::HWND)
+{
+    MemoryDialogWindow window(dialogTemplate, true);
+    AppendTranscript(TranscriptEvent("dialog-open")
+                         .Number("id", dialogTemplate.id)
+                         .Text("title", dialogTemplate.title != nullptr ? dialogTemplate.title : ""));
+    handler.OnInitDialog(window);
+    if (!window.Ended() && window.GetFocus() == 0) {
+        // The dialog manager focuses the first tab stop when the handler set no focus.
+        if (const int first = window.NextTabStop(false); first != 0) {
+            window.SetFocus(first);
+        }
+    }
+    if (m_observer) {
+        m_observer(window, nullptr);
+    }
+
+    bool escapeSent = false;
+    while (!window.Ended()) {
+        const AnswerAction* action = m_answers.Next();
+        CountAction();
+        if (action == nullptr) {
+            if (!escapeSent) {
+                escapeSent = true;
+                Note(nullptr, "the answers are used up: Escape");
+                PressKey(window, handler, KeyEvent{Key::Escape});
+            } else {
+                Note(nullptr, "Escape did not close the dialog: closed with Cancel");
+                window.EndDialog(kCommandCancel);
+            }
+            continue;
+        }
+        Perform(window, handler, *action);
+        if (m_observer) {
+            m_observer(window, action);
+        }
+    }
+
+    AppendTranscript(
+        TranscriptEvent("dialog-close").Number("id", dialogTemplate.id).Number("result", window.Result()));
+    return window.Result();
+}
+
+std::unique_ptr<DialogWindow> MemoryWindowSystem::CreateModeless(const DialogTemplate& dialogTemplate,
+                                                                 DialogHandler* handler)
+{
+    auto window = std::make_unique<MemoryDialogWindow>(dialogTemplate, false);
+    AppendTranscript(TranscriptEvent("dialog-open")
+                         .Number("id", dialogTemplate.id)
+                         .Text("title", dialogTemplate.title != nullptr ? dialogTemplate.title : "")
+                         .Number("modeless", 1));
+    if (handler != nullptr) {
+        handler->OnInitDialog(*window);
+    }
+    return window;
+}
+
+std::optional<std::string> MemoryWindowSystem::GetSaveFileName(DialogWindow* owner, const SaveFileRequest& request)
+{
+    std::optional<std::string> chosen;
+    const AnswerAction* next = m_answers.Peek();
+    if (next != nullptr && next->kind == AnswerAction::Kind::Save) {
+        m_answers.Next();
+        CountAction();
+        if (!next->cancel) {
+            chosen = next->text;
+        }
+    }
+
+    TranscriptEvent event("savefile");
+    event.Text("title", request.title)
+        .Text("fileName", request.fileName)
+        .Text("initialFolder", request.initialFolder)
+        .Text("defaultExtension", request.defaultExtension)
+        .Text("filter", request.filter)
+        .Number("flags", request.flags);
+    if (owner != nullptr) {
+        event.Number("owner", owner->TemplateId());
+    }
+    if (chosen) {
+        event.Text("answer", *chosen);
+    } else {
+        event.Utf8("answer", "cancel");
+    }
+    AppendTranscript(event);
+    return chosen;
+}
+
+MemoryControl* MemoryWindowSystem::Target(MemoryDialogWindow& window, const AnswerAction& action)
+{
+    MemoryControl* control = window.Find(action.id);
+    if (control == nullptr) {
+        Note(&action, "the dialog has no control " + std::to_string(action.id) + ": not performed");
+        return nullptr;
+    }
+    if (!control->enabled) {
+        Note(&action, "control " + std::to_string(action.id) + " is disabled: not performed");
+        return nullptr;
+    }
+    return control;
+}
+
+void MemoryWindowSystem::Perform(MemoryDialogWindow& window, DialogHandler& handler, const AnswerAction& action)
+{
+    switch (action.kind) {
+    case AnswerAction::Kind::Set: {
+        MemoryControl* control = Target(window, action);
+        if (control == nullptr) {
+            return;
+        }
+        if (control->kind != ControlKind::Edit) {
+            Note(&action, "control " + std::to_string(action.id) + " is no edit: not performed");
+            return;
+        }
+        window.SetFocus(control->id);
+        Type(window, *control, action);
+        return;
+    }
+    case AnswerAction::Kind::Click: {
+        if (MemoryControl* control = Target(window, action)) {
+            Click(window, handler, *control, action);
+        }
+        return;
+    }
+    case AnswerAction::Kind::Key:
+        if (action.hasTarget) {
+            MemoryControl* control = Target(window, action);
+            if (control == nullptr) {
+                return;
+            }
+            if (!MemoryDialogWindow::IsFocusable(control->kind)) {
+                Note(&action, "control " + std::to_string(action.id) + " cannot take the focus: not performed");
+                return;
+            }
+            window.SetFocus(control->id);
+        }
+        PressKey(window, handler, action.key);
+        return;
+    case AnswerAction::Kind::Answer:
+        Note(&action, "no message box is open: skipped");
+        return;
+    case AnswerAction::Kind::Save:
+        Note(&action, "no save-file dialog is open: skipped");
+        return;
+    }
+}
+
+void MemoryWindowSystem::Type(MemoryDialogWindow&, MemoryControl& edit, const AnswerAction& action)
+{
+    // Typing after selecting the whole text: each character is checked as
+    // the edit control checks a key press; a refused one only beeps.
+    const std::string& text = action.text;
+    std::string typed;
+    std::string refused;
+    bool full = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const bool doubleByte = cp932::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
+        const std::size_t length = doubleByte ? 2 : 1;
+        const std::string_view character(text.data() + i, length);
+        i += length;
+        if ((edit.style & kStyleNumber) != 0 && !(length == 1 && IsDigit(character[0]))) {
+            refused += character;
+            continue;
+        }
+        if (edit.limitText > 0 && typed.size() + length > static_cast<std::size_t>(edit.limitText)) {
+            full = true;
+            break;
+        }
+        typed += character;
+    }
+    edit.text = typed;
+    edit.allSelected = false;
+    if (!refused.empty()) {
+        Note(&action, "control " + std::to_string(edit.id) + " takes digits only: \"" +
+                          cp932::ToUtf8Lossy(refused) + "\" refused");
+    }
+    if (full) {
+        Note(&action, "control " + std::to_string(edit.id) + " holds at most " + std::to_string(edit.limitText) +
+                          " bytes: the rest was refused");
+    }
+}
+
+void MemoryWindowSystem::Click(MemoryDialogWindow& window, DialogHandler& handler, MemoryControl& control,
+                               const AnswerAction& action)
+{
+    switch (control.kind) {
+    case ControlKind::PushButton:
+        window.SetFocus(control.id);
+        handler.OnCommand(window, control.id);
+        return;
+    case ControlKind::RadioButton:
+        window.SetFocus(control.id);
+        for (int member : window.RadioGroupOf(control.id)) {
+            window.SetCheck(member, member == control.id);
+        }
+        handler.OnCommand(window, control.id);
+        return;
+    case ControlKind::Edit:
+        window.SetFocus(control.id);  // clicking into an edit only focuses it
+        return;
+    default:
+        Note(&action, "control " + std::to_string(control.id) + " cannot be clicked: not performed");
+        return;
+    }
+}
+
+void MemoryWindowSystem::PressKey(MemoryDialogWindow& window, DialogHandler& handler, const KeyEvent& key)
+{
+    if (handler.OnKeyDown(window, key)) {
+        return;
+    }
+    // The dialog manager's standard handling.
+    switch (key.key) {
+    case Key::Tab:
+        if (const int next = window.NextTabStop(key.shift); next != 0) {
+            window.SetFocus(next);
+            if (const MemoryControl* control = window.Find(next); control->kind == ControlKind::Edit) {
+                window.SelectAll(next);
+            }
+        }
+        return;
+    case Key::Enter: {
+        const MemoryControl* focused = window.Find(window.GetFocus());
+        if (focused != nullptr && focused->kind == ControlKind::PushButton && focused->enabled) {
+            handler.OnCommand(window, focused->id);
+        } else {
+            handler.OnCommand(window, kCommandOk);
+        }
+        return;
+    }
+    case Key::Escape:
+        handler.OnCommand(window, kCommandCancel);
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,8 @@
+// The string table of the component.
+#pragma once
+
+// String 1: the component's version, written into the report.
+constexpr unsigned IDS_VERSION = 1;
+
+// The text of a string resource (code page 932), or null for an unknown id.
+const char* LoadResourceString(unsigned id);

@@ -1,0 +1,107 @@
+#include "tests/app/ComponentRun.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+ComponentRun::ComponentRun(const std::string& sample)
+    : m_bin(m_dir / "bin"), m_ledger(m_dir / "ledger.db"), m_answers(m_dir / "answers.txt"),
+      m_transcript(m_dir / "transcript.jsonl")
+{
+    mkdir(m_bin.c_str(), 0755);
+    mkdir((m_dir / "run").c_str(), 0700);
+    for (const char* file : {"TaxBridgePlus", "TaxBridgeStd", "TaxBridgeWing", "mizunara", "KestrelDef.ini"}) {
+        CopyFile(BinDir() + "/" + file, m_bin + "/" + file);
+    }
+    std::vector<std::string> args = {"ledger", "create", m_ledger};
+    if (!sample.empty()) {
+        args.push_back("--sample");
+        args.push_back(sample);
+    }
+    const ProcessResult made = RunProcess(m_bin + "/mizunara", args);
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+    SetEngineSetting("settings_folder", Windows("settings") + "\\");
+    SetEngineSetting("output_folder", "");
+    SetAnswers("");
+}
+
+void ComponentRun::SetKestrelDef(const std::optional<std::string>& content)
+{
+    const std::string path = m_bin + "/KestrelDef.ini";
+    if (content) {
+        WriteFile(path, *content);
+    } else {
+        std::remove(path.c_str());
+    }
+}
+
+void ComponentRun::Sql(const std::string& sql)
+{
+    ExecSql(m_ledger, sql);
+}
+
+void ComponentRun::SetEngineSetting(const std::string& key, const std::string& value)
+{
+    Sql("DELETE FROM engine_setting WHERE key='" + key + "'; INSERT INTO engine_setting(key, value) VALUES('" + key +
+        "', '" + value + "');");
+}
+
+void ComponentRun::SetAnswers(const std::string& lines)
+{
+    WriteFile(m_answers, lines);
+}
+
+std::vector<std::pair<std::string, std::string>> ComponentRun::Environment() const
+{
+    return {{"LEDGER_DB", m_ledger},
+            {"TAXBRIDGE_UI", "memory"},
+            {"TAXBRIDGE_ANSWERS", m_answers},
+            {"TAXBRIDGE_TRANSCRIPT", m_transcript},
+            {"TAXBRIDGE_RUNTIME_DIR", m_dir / "run"}};
+}
+
+ProcessResult ComponentRun::Run(const std::string& edition, const std::vector<std::string>& args)
+{
+    return RunProcess(m_bin + "/" + edition, args, Environment(), m_dir.Path());
+}
+
+ProcessResult ComponentRun::Launch(const std::string& edition, const std::vector<std::string>& args)
+{
+    std::vector<std::string> all = {"launch", edition};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProcess(m_bin + "/mizunara", all, Environment(), m_dir.Path());
+}
+
+std::vector<TranscriptEntry> ComponentRun::Transcript() const
+{
+    return ReadTranscript(m_transcript);
+}
+
+std::vector<std::string> ComponentRun::MessageTexts() const
+{
+    std::vector<std::string> texts;
+    for (const TranscriptEntry& entry : Transcript()) {
+        const auto text = entry.find("text");
+        if (text != entry.end() && entry.count("caption") != 0) {
+            texts.push_back(text->second);
+        }
+    }
+    return texts;
+}
+
+bool ComponentRun::Shown(const std::string& textUtf8) const
+{
+    for (const std::string& text : MessageTexts()) {
+        if (text == textUtf8) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ComponentRun::SettingsFile(const std::string& edition) const
+{
+    return m_dir / ("settings/" + edition + ".env");
+}

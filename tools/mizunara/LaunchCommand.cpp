@@ -1,0 +1,135 @@
+#include "tools/mizunara/LaunchCommand.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/LauncherWindow.h"
+#include "platform/Process.h"
+
+namespace {
+
+constexpr unsigned kDefaultMessage = 0x8001;  // an application-defined message number
+constexpr int kNoNotification = 2;            // a run that posted nothing has not completed
+
+struct LaunchOptions {
+    std::string edition;
+    std::string output;
+    std::string message = std::to_string(kDefaultMessage);
+    std::string function = "1";
+};
+
+bool ParseOptions(int argc, char** argv, LaunchOptions& options)
+{
+    if (argc < 2) {
+        return false;
+    }
+    options.edition = argv[1];
+    if (options.edition != "TaxBridgePlus" && options.edition != "TaxBridgeStd" &&
+        options.edition != "TaxBridgeWing") {
+        std::fprintf(stderr, "mizunara launch: unknown edition '%s'\n", argv[1]);
+        return false;
+    }
+    for (int i = 2; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "mizunara launch: %s needs a value\n", name.c_str());
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (name == "--output") {
+            options.output = value;
+        } else if (name == "--message") {
+            options.message = value;
+        } else if (name == "--function") {
+            options.function = value;
+        } else {
+            std::fprintf(stderr, "mizunara launch: unknown option '%s'\n", name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// The folder of this tool; the component's executables lie beside it.
+std::string OwnFolder()
+{
+    char path[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string folder(path, n > 0 ? static_cast<std::size_t>(n) : 0);
+    const std::size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+}
+
+}  // namespace
+
+int RunLaunchCommand(int argc, char** argv)
+{
+    LaunchOptions options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fputs("usage: mizunara launch EDITION [--output PATH] [--message N] [--function N]\n", stderr);
+        return 64;
+    }
+    platform::LauncherWindow window;
+    if (window.Handle() == 0) {
+        std::fputs("mizunara launch: cannot create the launching window\n", stderr);
+        return 70;
+    }
+    // The accounting application passes one launch string; the component
+    // joins its arguments with blanks, so one argument carries it whole.
+    const std::string launch = std::to_string(window.Handle()) + "," + options.message + "," + options.function +
+                               "," + options.output;
+    const std::string program = OwnFolder() + "/" + options.edition;
+    std::printf("launch: %s %s\n", program.c_str(), launch.c_str());
+    std::fflush(stdout);
+
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("mizunara launch: fork");
+        return 70;
+    }
+    if (child == 0) {
+        execl(program.c_str(), program.c_str(), launch.c_str(), static_cast<char*>(nullptr));
+        std::perror("mizunara launch: exec");
+        _exit(127);
+    }
+
+    bool notified = false;
+    int result = kNoNotification;
+    bool exited = false;
+    int status = 0;
+    // Read the window calls until the child has ended and its last datagrams
+    // have been taken.
+    for (;;) {
+        const auto call = window.Receive(exited ? 0 : 100);
+        if (call) {
+            std::printf("%s hwnd=%u message=%u wParam=%d lParam=%d\n", call->call.c_str(), window.Handle(),
+                        call->message, call->wParam, call->lParam);
+            std::fflush(stdout);
+            if (call->call == "PostMessageA") {
+                notified = true;
+                result = call->lParam;
+            }
+            continue;
+        }
+        if (exited) {
+            break;
+        }
+        if (waitpid(child, &status, WNOHANG) == child) {
+            exited = true;
+        }
+    }
+    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!notified) {
+        std::printf("no notification received (the component exited with %d)\n", exitCode);
+        return kNoNotification;
+    }
+    std::printf("result: %d\n", result);
+    return result;
+}
