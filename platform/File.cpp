@@ -100,7 +100,8 @@ bool File::Open(const char* windowsPath, unsigned flags, int* osError)
         error = EISDIR;
     } else if (exclusive && flock(fd, LOCK_EX | LOCK_NB) != 0) {
         error = (errno == EWOULDBLOCK) ? EBUSY : errno;
-    } else if (truncateLater && ftruncate(fd, 0) != 0) {
+    } else if (truncateLater && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
+        // Only a regular file has a length to cut; a device is written as it is.
         error = errno;
     }
     if (error != 0) {

@@ -45,8 +45,10 @@ protected:
 
 TEST_F(FileTest, WriteToAFullDiskThrows)
 {
+    // Opened as the report writer opens its file: a device has no length to
+    // cut, so the open succeeds and the first write reports the full disk.
     File file;
-    ASSERT_TRUE(file.Open("Z:\\dev\\full", File::modeWrite));
+    ASSERT_TRUE(file.Open("Z:\\dev\\full", File::modeCreate | File::modeWrite | File::shareExclusive));
     try {
         file.Write("<REPORT>\r\n", 10);
         FAIL() << "no exception";
