@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/LaunchParameters.h"
 #include "engine/ClAccConnect.h"
 #include "platform/Cp932.h"
+#include "platform/DecimalValue.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int EnvironmentLevel()
     if (value[0] == '\0') {
         return -1;
     }
-    const std::int32_t number = DecimalValue(value);
+    const std::int32_t number = platform::DecimalValue(value);
     if (number == 1) {
         return 0;
     }

@@ -18,8 +18,3 @@ struct LaunchParameters {
 // Parses the launch string. Unlike a fixed work buffer, the whole string is
 // read, so a long output path is never cut; the caller judges its length.
 LaunchParameters ParseLaunchString(std::string_view launch);
-
-// The decimal value of a text as the C runtime's atoi reads it: leading
-// blanks skipped, an optional sign, digits up to the first other character,
-// 0 when there are none. Values beyond 32 bits keep their low 32 bits.
-std::int32_t DecimalValue(std::string_view text);

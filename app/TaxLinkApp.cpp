@@ -17,12 +17,19 @@
 #include "platform/Cp932.h"
 #include "platform/Transcript.h"
 #include "platform/WindowSystem.h"
+#include "report/ReportComposition.h"
 #include "savedreturn/SavedReturnData.h"
 
 namespace {
 
 constexpr const char* kCaption = "消費税";
 constexpr int kDialogCancel = 1006;
+constexpr const char* kIncompleteMessage =
+    "消費税情報の出力が正しく終了しませんでした。\n\n出力されたファイルは不完全なため、使用できません。\n"
+    "アプリケーションを終了します。";
+constexpr const char* kOverflowMessage =
+    "集計した金額が大きすぎるため、消費税情報を出力できませんでした。\n\n"
+    "アプリケーションを終了します。";
 // The longest prescribed output path the run accepts (a Windows path buffer).
 constexpr std::size_t kMaxOutputPath = win32::MAX_PATH - 1;
 
@@ -43,6 +50,8 @@ int TaxLinkApp::ShowMessage(const char* text, win32::UINT style)
 
 void TaxLinkApp::ReleaseTables()
 {
+    m_pRateInfo.reset();
+    m_pBusinessTypeInfo.reset();
     m_pSavedReturn.reset();
 }
 
@@ -94,6 +103,20 @@ bool TaxLinkApp::ReadLaunchParameters()
         return false;
     }
     return true;
+}
+
+std::string TaxLinkApp::ApplicationName() const
+{
+    std::string name = platform::GetModuleFileName();
+    const std::size_t backslash = cp932::FindLastChar(name, '\\');
+    if (backslash != std::string::npos) {
+        name.erase(0, backslash + 1);
+    }
+    const std::size_t dot = cp932::FindLastChar(name, '.');
+    if (dot != std::string::npos) {
+        name.resize(dot);
+    }
+    return name;
 }
 
 void TaxLinkApp::EnterExecutableFolder()
@@ -198,6 +221,10 @@ win32::BOOL TaxLinkApp::RunSteps()
     m_pProgress = std::make_unique<ProgressWindow>();
     m_pProgress->Create();
 
+    if (conditions.nMode == 0 && !RunJournalMode(record, conditions)) {
+        return win32::FALSE;
+    }
+
     // 24. Completion: remember the conditions; a launched run keeps the
     // stored output path.
     dialog.WriteSettings(conditions.nStartMonth, conditions.nEndMonth,
@@ -207,6 +234,72 @@ win32::BOOL TaxLinkApp::RunSteps()
                 win32::MB_ICONINFORMATION | win32::MB_OK);
     m_pProgress.reset();
     return win32::TRUE;
+}
+
+win32::BOOL TaxLinkApp::RunJournalMode(const StDATAINFO& record, const RunConditions& conditions)
+{
+    // 13. The consumption-tax settings set; without it nothing can be summed.
+    auto* taxSet = dynamic_cast<ClSetShohizei*>(ClDataMgr::Inst()->GetSetObject(4, 1));
+    if (taxSet == nullptr) {
+        return Stop(kFailed);
+    }
+    // 14. The per-rate tables, zero-filled.
+    const auto rateCount = static_cast<std::int16_t>(taxSet->GetTaxRateCount());
+    m_nRateCount = rateCount > 0 ? rateCount : 0;
+    m_pRateInfo.reset(new (std::nothrow) StTAXREPORTRATEINFO[m_nRateCount]());
+    m_pBusinessTypeInfo.reset(new (std::nothrow) StTAXREPORTBUSINESSTYPEINFO[m_nRateCount * 6]());
+    if (!m_pRateInfo || !m_pBusinessTypeInfo) {
+        return Stop(kFailed);
+    }
+
+    // 16. The tax settings of the data (all zero when they cannot be read).
+    StSHOHIZEIINFO settings{};
+    ReadTaxSettings(&settings, record);
+
+    platform::WindowSystem& windows = platform::CurrentWindowSystem();
+    windows.BeginWaitCursor();
+
+    // 22, 23. The report.
+    report::ReportContext context;
+    context.pszDisplayName = m_edition.pszDisplayName;
+    const std::string applicationName = ApplicationName();
+    context.pszApplicationName = applicationName.c_str();
+    context.nFunctionId = m_nNotifyParam;
+    context.nTaxClass = m_nTaxClass;
+    context.nMainBusinessType = m_nMainBusinessType;
+    context.nRounding = m_nRounding;
+    context.record = record;
+    context.taxSettings = settings;
+    context.pRateInfo = m_pRateInfo.get();
+    context.pBusinessTypeInfo = m_pBusinessTypeInfo.get();
+    context.nRateCount = m_nRateCount;
+    context.oldRateSales = m_oldRateSales;
+    context.refundTotals = m_refundTotals;
+    report::ReportOutcome outcome = report::ReportOutcome::Stopped;
+    try {
+        outcome = report::WriteJournalReport(conditions.strOutputPath.c_str(), context, m_pProgress->Window());
+    } catch (const AmountOverflow&) {
+        windows.EndWaitCursor();
+        ShowMessage(kOverflowMessage, win32::MB_ICONWARNING | win32::MB_OK);
+        return Stop(kFailed);
+    }
+    windows.EndWaitCursor();
+    return ReportFinished(static_cast<int>(outcome));
+}
+
+win32::BOOL TaxLinkApp::ReportFinished(int outcome)
+{
+    switch (static_cast<report::ReportOutcome>(outcome)) {
+    case report::ReportOutcome::Completed:
+        return win32::TRUE;
+    case report::ReportOutcome::Incomplete:
+        // The user went on past a failed section: the file is no whole report.
+        ShowMessage(kIncompleteMessage, win32::MB_ICONWARNING | win32::MB_OK);
+        return Stop(kFailed);
+    case report::ReportOutcome::Stopped:
+    default:
+        return Stop(kFailed);
+    }
 }
 
 void TaxLinkApp::NotifyLauncher()

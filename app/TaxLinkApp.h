@@ -7,9 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "aggregation/TaxTotals.h"
 #include "app/EditionConfig.h"
+#include "dialog/RunConditions.h"
 #include "engine/Records.h"
 #include "engine/StSaveTaxInfo.h"
+#include "engine/TaxReportRecords.h"
 #include "platform/Process.h"
 #include "platform/Win32.h"
 
@@ -39,6 +42,9 @@ public:
     std::string GetDialogLabel(std::int16_t type, const StDATAINFO& record);
 
     const EditionConfig& Edition() const { return m_edition; }
+    // The application's name, as the framework has it: the executable's file
+    // name without its extension.
+    std::string ApplicationName() const;
 
     // Launch parameters.
     std::int32_t m_bLaunched = 0;
@@ -54,6 +60,13 @@ public:
     ClSetShohizei* m_pSetShohizei = nullptr;
 
     std::unique_ptr<StSaveTaxInfo> m_pSavedReturn;
+    // Journal mode: one rate record and six business-type records per tax
+    // rate the engine reports; filled by the aggregation, read by the report.
+    std::unique_ptr<StTAXREPORTRATEINFO[]> m_pRateInfo;
+    std::unique_ptr<StTAXREPORTBUSINESSTYPEINFO[]> m_pBusinessTypeInfo;
+    int m_nRateCount = 0;
+    OldRateSales m_oldRateSales{};
+    RefundDetailTotals m_refundTotals{};
 
     std::uint8_t m_nTaxClass = 0;
     std::uint8_t m_nMainBusinessType = 0;
@@ -66,6 +79,12 @@ private:
     bool ConnectEngine();
     bool ReadLaunchParameters();
     void EnterExecutableFolder();
+    // Journal mode from the settings set to the finished report (steps 13 to
+    // 23); FALSE when the run stopped, with the result set.
+    win32::BOOL RunJournalMode(const StDATAINFO& record, const RunConditions& conditions);
+    // Acts on the report's outcome: TRUE when it is complete, else the run
+    // stops as failed (with a warning when the file is incomplete).
+    win32::BOOL ReportFinished(int outcome);
     // Sets the result, releases the run's tables and returns FALSE.
     win32::BOOL Stop(std::int32_t result);
     void ReleaseTables();

@@ -39,6 +39,10 @@ std::string RawLaunchString(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The run makes its own folder the current directory; files named
+    // relative to where it was started must stay the same files.
+    platform::AnchorEnvironmentPaths(
+        {"LEDGER_DB", "TAXBRIDGE_ANSWERS", "TAXBRIDGE_TRANSCRIPT", "TAXBRIDGE_RUNTIME_DIR"});
     const auto launch = platform::LaunchStringFromArgs(argc, argv);
     TaxLinkApp app(ThisEdition(), launch ? *launch : RawLaunchString(argc, argv), launch.has_value());
     return platform::RunApplication(app);

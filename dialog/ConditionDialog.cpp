@@ -10,6 +10,7 @@
 #include "dialog/SettingsFile.h"
 #include "engine/ClFileMgr.h"
 #include "platform/Cp932.h"
+#include "platform/DecimalValue.h"
 #include "resources/ControlIds.h"
 #include "resources/DialogTemplates.h"
 
@@ -33,23 +34,7 @@ const TOOLTIPMSG_TABLE kToolTips[] = {
 // Decimal value of a month text as atoi reads it, taken as 16 bits.
 std::int16_t MonthValue(const std::string& text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT_MAX / 10) {
-            break;
-        }
-    }
-    return static_cast<std::int16_t>(negative ? -value : value);
+    return static_cast<std::int16_t>(platform::DecimalValue(text));
 }
 
 // The folder of a type from the engine's file manager; empty when none.

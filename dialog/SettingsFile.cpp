@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dialog/PathOperations.h"
+#include "platform/DecimalValue.h"
 #include "platform/File.h"
 #include "platform/Win32.h"
 
@@ -12,33 +13,6 @@ namespace {
 
 // The longest output path a settings line may hand to the dialog.
 constexpr std::size_t kMaxStoredPath = kPathBufferSize - 1;
-
-// Decimal value of a text as the C runtime's atoi reads it (leading blanks,
-// a sign, the digits up to the first other character), kept within 32 bits.
-long DecimalValue(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT_MAX) {
-            value = static_cast<long long>(INT_MAX) + 1;
-        }
-    }
-    value = negative ? -value : value;
-    if (value > INT_MAX) {
-        value = INT_MAX;
-    }
-    return static_cast<long>(value);
-}
 
 bool BeginsWith(std::string_view text, std::size_t pos, std::string_view prefix)
 {
@@ -138,9 +112,9 @@ int SettingsFile::Read(std::int16_t* startMonth, std::int16_t* endMonth, std::st
     if (storedPath.size() > kMaxStoredPath) {
         return 0;
     }
-    *mode = static_cast<std::int32_t>(DecimalValue(value.substr(0, slash1)));
-    *startMonth = static_cast<std::int16_t>(DecimalValue(value.substr(slash1 + 1, slash2 - slash1 - 1)));
-    *endMonth = static_cast<std::int16_t>(DecimalValue(value.substr(slash2 + 1, slash3 - slash2 - 1)));
+    *mode = static_cast<std::int32_t>(platform::DecimalValue(value.substr(0, slash1)));
+    *startMonth = static_cast<std::int16_t>(platform::DecimalValue(value.substr(slash1 + 1, slash2 - slash1 - 1)));
+    *endMonth = static_cast<std::int16_t>(platform::DecimalValue(value.substr(slash2 + 1, slash3 - slash2 - 1)));
     *outputPath = std::string(storedPath);
     return 1;
 }

@@ -1,8 +1,11 @@
 #include "platform/Process.h"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <exception>
 
 #include "platform/Cp932.h"
@@ -31,6 +34,22 @@ std::optional<std::string> LaunchStringFromArgs(int argc, const char* const* arg
         joined += argv[i];
     }
     return cp932::FromUtf8(joined);
+}
+
+void AnchorEnvironmentPaths(std::initializer_list<const char*> names)
+{
+    char current[PATH_MAX];
+    if (getcwd(current, sizeof current) == nullptr) {
+        return;
+    }
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || value[0] == '\0' || value[0] == '/') {
+            continue;
+        }
+        const std::string absolute = std::string(current) + "/" + value;
+        setenv(name, absolute.c_str(), 1);
+    }
 }
 
 int RunApplication(WinApp& app)

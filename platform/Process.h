@@ -2,6 +2,7 @@
 // the application shell that runs the start-up and exit routines.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,11 @@ std::string GetModuleFileName();
 // joined by single blanks, converted to code page 932; nullopt when an
 // argument has no Shift_JIS form.
 std::optional<std::string> LaunchStringFromArgs(int argc, const char* const* argv);
+
+// Makes the host paths in the named environment variables absolute against
+// the current directory, so that they keep naming the same files after the
+// program changes its current directory. Unset or empty variables stay.
+void AnchorEnvironmentPaths(std::initializer_list<const char*> names);
 
 // The application object in the manner of MFC's CWinApp: the start-up
 // routine runs the whole program, the exit routine runs exactly once after

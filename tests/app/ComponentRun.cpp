@@ -12,7 +12,7 @@ ComponentRun::ComponentRun(const std::string& sample)
 {
     mkdir(m_bin.c_str(), 0755);
     mkdir((m_dir / "run").c_str(), 0700);
-    for (const char* file : {"TaxBridgePlus", "TaxBridgeStd", "TaxBridgeWing", "mizunara", "KestrelDef.ini"}) {
+    for (const char* file : {"TaxBridgePlus", "TaxBridgeStd", "TaxBridgeWing", "mizunara", "KestrelDef.ini", "SUPPORT.INF"}) {
         CopyFile(BinDir() + "/" + file, m_bin + "/" + file);
     }
     std::vector<std::string> args = {"ledger", "create", m_ledger};
@@ -27,14 +27,27 @@ ComponentRun::ComponentRun(const std::string& sample)
     SetAnswers("");
 }
 
-void ComponentRun::SetKestrelDef(const std::optional<std::string>& content)
+namespace {
+
+void ReplaceInstalledFile(const std::string& path, const std::optional<std::string>& content)
 {
-    const std::string path = m_bin + "/KestrelDef.ini";
     if (content) {
         WriteFile(path, *content);
     } else {
         std::remove(path.c_str());
     }
+}
+
+}  // namespace
+
+void ComponentRun::SetKestrelDef(const std::optional<std::string>& content)
+{
+    ReplaceInstalledFile(m_bin + "/KestrelDef.ini", content);
+}
+
+void ComponentRun::SetSupportInfo(const std::optional<std::string>& content)
+{
+    ReplaceInstalledFile(m_bin + "/SUPPORT.INF", content);
 }
 
 void ComponentRun::Sql(const std::string& sql)

@@ -15,6 +15,8 @@ public:
 
     // Replaces KestrelDef.ini beside the executables; nullopt removes it.
     void SetKestrelDef(const std::optional<std::string>& content);
+    // Replaces SUPPORT.INF beside the executables; nullopt removes it.
+    void SetSupportInfo(const std::optional<std::string>& content);
     void Sql(const std::string& sql);
     void SetEngineSetting(const std::string& key, const std::string& value);
     void SetAnswers(const std::string& lines);

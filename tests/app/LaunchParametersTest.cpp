@@ -23,6 +23,7 @@ const LaunchCase kCases[] = {
     {"a path with commas arrives whole", "5,6,7,C:\\a,b\\c,d.xml", true, 5, 6, 7, "C:\\a,b\\c,d.xml"},
     {"65535 becomes -1", "5,6,65535,", true, 5, 6, -1, ""},
     {"beyond 16 bits keeps the low 16 bits", "5,6,65537,", true, 5, 6, 1, ""},
+    {"beyond 32 bits reads as the nearest limit", "99999999999,-99999999999,5,", true, 2147483647, 0x80000000u, 5, ""},
     {"leading blanks and signs as atoi reads them", "  +12, -3 ,  -2x,p", true, 12, 0xFFFFFFFDu, -2, "p"},
     {"non-numeric fields read as 0", "abc,,x1,Z:\\out.xml", true, 0, 0, 0, "Z:\\out.xml"},
     {"the path keeps its blanks unchanged", "1,2,3, C:\\my folder\\r.xml ", true, 1, 2, 3, " C:\\my folder\\r.xml "},

@@ -111,3 +111,23 @@ TEST(RunOutcome, AStoppedRunWritesNoSettings)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunOutcome, FilesNamedRelativeToTheStartingFolderAreFound)
+{
+    // The run moves into its own folder; the ledger, answers file and
+    // transcript named relative to where it started must still be used.
+    ComponentRun run;
+    run.SetAnswers("key Escape\n");
+    const auto result = testsupport::RunProcess(run.Host("bin/TaxBridgeStd"), {},
+                                                {{"LEDGER_DB", "ledger.db"},
+                                                 {"TAXBRIDGE_UI", "memory"},
+                                                 {"TAXBRIDGE_ANSWERS", "answers.txt"},
+                                                 {"TAXBRIDGE_TRANSCRIPT", "transcript.jsonl"}},
+                                                run.Host(""));
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_TRUE(run.Shown(U8(u8"｢消費税｣の集計を中止します。")));
+}
+
+}  // namespace

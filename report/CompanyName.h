@@ -1,0 +1,18 @@
+// The company name as the report carries it: full-width, at most 32 bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace report {
+
+constexpr std::size_t kCompanyNameMaxBytes = 32;
+
+// Maps the name (code page 932) to full-width characters and keeps at most
+// the first 32 bytes, never half a double-byte character. A name that cannot
+// be mapped (bytes that are no code page 932 text) is kept as it is, cut the
+// same way, so the report still names the company.
+std::string ConvertCompanyName(std::string_view name);
+
+}  // namespace report
