@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "platform/WindowSystem.h"
 #include "report/ReportComposition.h"
 #include "savedreturn/SavedReturnData.h"
+#include "savedreturn/SavedReturnReport.h"
 
 namespace {
 
@@ -221,7 +223,10 @@ win32::BOOL TaxLinkApp::RunSteps()
     m_pProgress = std::make_unique<ProgressWindow>();
     m_pProgress->Create();
 
-    if (conditions.nMode == 0 && !RunJournalMode(record, conditions)) {
+    // 12. Saved-return mode; 13 to 23. Journal mode.
+    const win32::BOOL written =
+        conditions.nMode == 1 ? RunSavedReturnMode(record, conditions) : RunJournalMode(record, conditions);
+    if (!written) {
         return win32::FALSE;
     }
 
@@ -260,36 +265,63 @@ win32::BOOL TaxLinkApp::RunJournalMode(const StDATAINFO& record, const RunCondit
     windows.BeginWaitCursor();
 
     // 22, 23. The report.
-    report::ReportContext context;
-    context.pszDisplayName = m_edition.pszDisplayName;
     const std::string applicationName = ApplicationName();
-    context.pszApplicationName = applicationName.c_str();
-    context.nFunctionId = m_nNotifyParam;
-    context.nTaxClass = m_nTaxClass;
-    context.nMainBusinessType = m_nMainBusinessType;
-    context.nRounding = m_nRounding;
-    context.record = record;
+    report::ReportContext context = MakeReportContext(record, applicationName);
     context.taxSettings = settings;
     context.pRateInfo = m_pRateInfo.get();
     context.pBusinessTypeInfo = m_pBusinessTypeInfo.get();
     context.nRateCount = m_nRateCount;
     context.oldRateSales = m_oldRateSales;
     context.refundTotals = m_refundTotals;
+    const win32::BOOL finished = WriteReportFile([&] {
+        return report::WriteJournalReport(conditions.strOutputPath.c_str(), context, m_pProgress->Window());
+    });
+    windows.EndWaitCursor();
+    return finished;
+}
+
+win32::BOOL TaxLinkApp::RunSavedReturnMode(const StDATAINFO& record, const RunConditions& conditions)
+{
+    // The report comes from the saved return loaded at start; no progress is shown.
+    const std::string applicationName = ApplicationName();
+    report::ReportContext context = MakeReportContext(record, applicationName);
+    context.pSavedReturn = m_pSavedReturn.get();
+    return WriteReportFile([&] {
+        return savedreturn::WriteSavedReturnReport(conditions.strOutputPath.c_str(), context,
+                                                   m_pProgress->Window());
+    });
+}
+
+report::ReportContext TaxLinkApp::MakeReportContext(const StDATAINFO& record,
+                                                    const std::string& applicationName) const
+{
+    report::ReportContext context;
+    context.pszDisplayName = m_edition.pszDisplayName;
+    context.pszApplicationName = applicationName.c_str();
+    context.nFunctionId = m_nNotifyParam;
+    context.nTaxClass = m_nTaxClass;
+    context.nMainBusinessType = m_nMainBusinessType;
+    context.nRounding = m_nRounding;
+    context.record = record;
+    return context;
+}
+
+win32::BOOL TaxLinkApp::WriteReportFile(const std::function<report::ReportOutcome()>& write)
+{
     report::ReportOutcome outcome = report::ReportOutcome::Stopped;
     try {
-        outcome = report::WriteJournalReport(conditions.strOutputPath.c_str(), context, m_pProgress->Window());
+        outcome = write();
     } catch (const AmountOverflow&) {
-        windows.EndWaitCursor();
+        // The partly written file is gone; nothing that looks like a report stays.
         ShowMessage(kOverflowMessage, win32::MB_ICONWARNING | win32::MB_OK);
         return Stop(kFailed);
     }
-    windows.EndWaitCursor();
-    return ReportFinished(static_cast<int>(outcome));
+    return ReportFinished(outcome);
 }
 
-win32::BOOL TaxLinkApp::ReportFinished(int outcome)
+win32::BOOL TaxLinkApp::ReportFinished(report::ReportOutcome outcome)
 {
-    switch (static_cast<report::ReportOutcome>(outcome)) {
+    switch (outcome) {
     case report::ReportOutcome::Completed:
         return win32::TRUE;
     case report::ReportOutcome::Incomplete:

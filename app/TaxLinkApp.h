@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "engine/TaxReportRecords.h"
 #include "platform/Process.h"
 #include "platform/Win32.h"
+#include "report/ReportComposition.h"
+#include "report/ReportContext.h"
 
 class ClSetData;
 class ClSetShohizei;
@@ -82,9 +85,15 @@ private:
     // Journal mode from the settings set to the finished report (steps 13 to
     // 23); FALSE when the run stopped, with the result set.
     win32::BOOL RunJournalMode(const StDATAINFO& record, const RunConditions& conditions);
-    // Acts on the report's outcome: TRUE when it is complete, else the run
-    // stops as failed (with a warning when the file is incomplete).
-    win32::BOOL ReportFinished(int outcome);
+    // Saved-return mode: the report from the saved return (step 12).
+    win32::BOOL RunSavedReturnMode(const StDATAINFO& record, const RunConditions& conditions);
+    // What both modes' reports read of the run; the name must outlive it.
+    report::ReportContext MakeReportContext(const StDATAINFO& record, const std::string& applicationName) const;
+    // Writes the report through write and acts on its outcome: TRUE when the
+    // file is whole; otherwise the run stops as failed, with a warning when
+    // the file is incomplete or an amount overflowed.
+    win32::BOOL WriteReportFile(const std::function<report::ReportOutcome()>& write);
+    win32::BOOL ReportFinished(report::ReportOutcome outcome);
     // Sets the result, releases the run's tables and returns FALSE.
     win32::BOOL Stop(std::int32_t result);
     void ReleaseTables();

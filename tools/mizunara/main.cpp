@@ -6,6 +6,7 @@
 
 #include "tools/mizunara/LaunchCommand.h"
 #include "tools/mizunara/LedgerCommand.h"
+#include "tools/mizunara/SavedReturnCommand.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ void PrintUsage()
     std::fputs(
         "usage:\n"
         "  mizunara ledger create DB [--sample NAME]\n"
+        "  mizunara ledger samples\n"
+        "  mizunara ledger load-saved-return DB DATA_ID FILE.csv\n"
         "  mizunara launch EDITION [--output PATH] [--message N] [--function N]\n"
         "    EDITION: TaxBridgePlus, TaxBridgeStd or TaxBridgeWing\n",
         stderr);
@@ -28,6 +31,9 @@ int main(int argc, char** argv)
         return 64;
     }
     if (std::strcmp(argv[1], "ledger") == 0) {
+        if (argc >= 3 && std::strcmp(argv[2], "load-saved-return") == 0) {
+            return RunLoadSavedReturnCommand(argc - 2, argv + 2);
+        }
         return RunLedgerCommand(argc - 1, argv + 1);
     }
     if (std::strcmp(argv[1], "launch") == 0) {

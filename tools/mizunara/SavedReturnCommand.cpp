@@ -1,0 +1,51 @@
+#include "tools/mizunara/SavedReturnCommand.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ledger/SavedReturnLoader.h"
+
+namespace {
+
+constexpr int kExitUsage = 64;
+constexpr int kExitFailure = 1;
+constexpr const char* kCommand = "mizunara ledger load-saved-return";
+
+void PrintUsage()
+{
+    std::fputs(
+        "usage:\n"
+        "  mizunara ledger load-saved-return DB DATA_ID FILE.csv\n"
+        "    FILE.csv (UTF-8 or Shift_JIS): lines NAME,VALUE; NAME is a code or date\n"
+        "    (TaxMethodCode, DeductionMethodCode, SalesTaxCalcCode, PurchaseTaxCalcCode,\n"
+        "    TransitionalCode, AccPeriodFrom, AccPeriodTo, TaxPeriodFrom, TaxPeriodTo, RangeFrom,\n"
+        "    RangeTo, InterimSettlementCode, RefundBasisK, RefundBasisH, RefundAssetBasisH) or\n"
+        "    the element name of a figure (or RefundDetail1..RefundDetail16) with an amount in\n"
+        "    yen with up to four decimals and no separators; '#' starts a comment line\n",
+        stderr);
+}
+
+}  // namespace
+
+int RunLoadSavedReturnCommand(int argc, char** argv)
+{
+    if (argc != 4) {
+        PrintUsage();
+        return kExitUsage;
+    }
+    const std::string db = argv[1];
+    const std::string dataId = argv[2];
+    const std::string file = argv[3];
+    ledger::SavedReturnSheet sheet;
+    std::vector<std::string> errors;
+    if (ledger::LoadSavedReturnFile(db, dataId, file, &sheet, &errors) != 0) {
+        std::fprintf(stderr, "%s: nothing was loaded from %s\n", kCommand, file.c_str());
+        for (const std::string& error : errors)
+            std::fprintf(stderr, "  %s\n", error.c_str());
+        return kExitFailure;
+    }
+    std::printf("loaded the saved return of %s from %s: %zu codes and dates, %zu figures\n", dataId.c_str(),
+                file.c_str(), sheet.fields.size(), sheet.figures.size());
+    return 0;
+}
