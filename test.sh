@@ -12,4 +12,7 @@ cmake --build "$BUILD_DIR" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
+# Qt and fontconfig keep caches for the life of the process; their reports
+# are suppressed by library, every other leak still fails the run.
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"

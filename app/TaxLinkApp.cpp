@@ -9,10 +9,12 @@
 
 #include "app/EnvironmentCheck.h"
 #include "app/LaunchParameters.h"
-#include "app/ProgressWindow.h"
+#include "aggregation/TaxAggregation.h"
+#include "app/AccountingPeriod.h"
 #include "dialog/ConditionDialog.h"
 #include "engine/ClAccConnect.h"
 #include "engine/ClDataMgr.h"
+#include "engine/ClMsgMgr.h"
 #include "engine/ClSetBase.h"
 #include "engine/ClSysUser.h"
 #include "platform/Cp932.h"
@@ -29,6 +31,20 @@ constexpr int kDialogCancel = 1006;
 constexpr const char* kIncompleteMessage =
     "消費税情報の出力が正しく終了しませんでした。\n\n出力されたファイルは不完全なため、使用できません。\n"
     "アプリケーションを終了します。";
+constexpr const char* kRateCountMessage =
+    "消費税の税率の設定が不正なため、集計できません。\n\nアプリケーションを終了します。";
+constexpr const char* kSixthBusinessTypeMessage =
+    "集計範囲に事業分類「第六種事業」の仕訳が存在します。\n"
+    "「第六種事業」は、平成27年4月1日以降に開始する課税期間に適用される事業分類のため、処理できません。\n\n"
+    "%s の以下の機能にて事業分類を見直してください。\n\n"
+    "・各種帳簿機能(簡易振替伝票入力等)\n"
+    "※入力済みの伝票は、各帳簿画面の置換機能にて一括で変換することができます。";
+constexpr const char* kTenPercentMessage =
+    "集計範囲に税率「10%」の仕訳があるため、集計できません。\n\n"
+    "※消費税率「10%」の仕訳の集計は、今後提供予定の連動コンポーネントにて対応します。";
+constexpr const char* kUndeterminedImportMessage =
+    "集計範囲の中に、輸入取引の本体分、国税分、地方税分が未確定の税区分(31,32,33,35,36,37)を使用している仕訳があります。\n"
+    "この仕訳の金額は、消費税申告書には集計されません。";
 constexpr const char* kOverflowMessage =
     "集計した金額が大きすぎるため、消費税情報を出力できませんでした。\n\n"
     "アプリケーションを終了します。";
@@ -220,7 +236,7 @@ win32::BOOL TaxLinkApp::RunSteps()
     const RunConditions conditions = dialog.GetRunConditions();
 
     // 11. The progress window, hidden; it owns the driver's message boxes.
-    m_pProgress = std::make_unique<ProgressWindow>();
+    m_pProgress = std::make_unique<TaxAggregation>();
     m_pProgress->Create();
 
     // 12. Saved-return mode; 13 to 23. Journal mode.
@@ -243,41 +259,122 @@ win32::BOOL TaxLinkApp::RunSteps()
 
 win32::BOOL TaxLinkApp::RunJournalMode(const StDATAINFO& record, const RunConditions& conditions)
 {
-    // 13. The consumption-tax settings set; without it nothing can be summed.
+    // 13. The consumption-tax settings set of the data; without it nothing can be summed.
     auto* taxSet = dynamic_cast<ClSetShohizei*>(ClDataMgr::Inst()->GetSetObject(4, 1));
     if (taxSet == nullptr) {
         return Stop(kFailed);
     }
-    // 14. The per-rate tables, zero-filled.
+    taxSet->AttachSetMgr(ClDataMgr::Inst()->GetSetMgr());
+    taxSet->SetCurDataID(record.szDataID);
+
+    // 14. The per-rate tables, zero-filled. The report reads the 8 %, 5 % and
+    // 3 % slots, so fewer than three rates cannot be summed.
     const auto rateCount = static_cast<std::int16_t>(taxSet->GetTaxRateCount());
-    m_nRateCount = rateCount > 0 ? rateCount : 0;
+    if (rateCount < 3) {
+        ShowMessage(kRateCountMessage, win32::MB_ICONWARNING | win32::MB_OK);
+        return Stop(kFailed);
+    }
+    m_nRateCount = rateCount;
     m_pRateInfo.reset(new (std::nothrow) StTAXREPORTRATEINFO[m_nRateCount]());
     m_pBusinessTypeInfo.reset(new (std::nothrow) StTAXREPORTBUSINESSTYPEINFO[m_nRateCount * 6]());
     if (!m_pRateInfo || !m_pBusinessTypeInfo) {
         return Stop(kFailed);
     }
 
+    // 15. The aggregation's taxation class, main business type and period.
+    TaxAggregation& aggregation = *m_pProgress;
+    aggregation.m_nTaxClassCopy = m_nTaxClass;
+    aggregation.m_nMainBusinessTypeCopy = m_nMainBusinessType;
+    std::memset(aggregation.m_periodCondition, 0, sizeof aggregation.m_periodCondition);
+    BuildPeriodCondition(aggregation.m_periodCondition, record, conditions.nStartMonth, conditions.nEndMonth);
+
     // 16. The tax settings of the data (all zero when they cannot be read).
     StSHOHIZEIINFO settings{};
     ReadTaxSettings(&settings, record);
 
-    platform::WindowSystem& windows = platform::CurrentWindowSystem();
-    windows.BeginWaitCursor();
+    // 17 to 20. The pre-checks.
+    if (!RunPreChecks(settings, conditions)) {
+        return win32::FALSE;
+    }
 
-    // 22, 23. The report.
+    platform::WindowSystem& windows = platform::CurrentWindowSystem();
     const std::string applicationName = ApplicationName();
     report::ReportContext context = MakeReportContext(record, applicationName);
     context.taxSettings = settings;
     context.pRateInfo = m_pRateInfo.get();
     context.pBusinessTypeInfo = m_pBusinessTypeInfo.get();
     context.nRateCount = m_nRateCount;
-    context.oldRateSales = m_oldRateSales;
-    context.refundTotals = m_refundTotals;
+
+    windows.BeginWaitCursor();
     const win32::BOOL finished = WriteReportFile([&] {
+        // 21. The aggregation, with the progress window.
+        Aggregate(record, settings);
+        context.oldRateSales = m_oldRateSales;
+        context.refundTotals = m_refundTotals;
+        // 22, 23. The report.
         return report::WriteJournalReport(conditions.strOutputPath.c_str(), context, m_pProgress->Window());
     });
     windows.EndWaitCursor();
     return finished;
+}
+
+bool TaxLinkApp::RunPreChecks(const StSHOHIZEIINFO& settings, const RunConditions& conditions)
+{
+    TaxAggregation& aggregation = *m_pProgress;
+
+    // 17. Journal lines of the sixth business type.
+    std::int32_t sixthTypeCount = 0;
+    int code = aggregation.CountBusinessTypeEntries(6, &sixthTypeCount);
+    if (ClMsgMgr::Inst()->CheckFatalErrorWithMsg(code, -1, 1, 0) != 0) {
+        Stop(kFailed);
+        return false;
+    }
+    // 18. The sixth business type exists only for periods from 1 April 2015.
+    if (sixthTypeCount >= 1 && settings.byTaxClass == 1 && GetMonthStartDate(conditions.nStartMonth) < 20150401) {
+        char message[1024];
+        std::snprintf(message, sizeof message, kSixthBusinessTypeMessage, m_edition.pszDisplayName);
+        ShowMessage(message, win32::MB_ICONWARNING | win32::MB_OK);
+        Stop(kNotPerformed);
+        return false;
+    }
+    // 19. The 10 % rate cannot be summed by this component.
+    std::int32_t tenPercent = 0;
+    code = aggregation.CheckTenPercentRate(&tenPercent, conditions.nStartMonth, conditions.nEndMonth);
+    if (ClMsgMgr::Inst()->CheckFatalErrorWithMsg(code, -1, 1, 0) != 0) {
+        Stop(kFailed);
+        return false;
+    }
+    if (tenPercent == 1) {
+        ShowMessage(kTenPercentMessage, win32::MB_ICONWARNING | win32::MB_OK);
+        Stop(kNotPerformed);
+        return false;
+    }
+    // 20. Imports whose national and local parts are undetermined are not
+    // summed; general taxation is told so.
+    if (settings.byTaxClass > 1 && aggregation.HasUndeterminedImportEntries() == 1) {
+        ShowMessage(kUndeterminedImportMessage, win32::MB_ICONINFORMATION | win32::MB_OK);
+    }
+    return true;
+}
+
+void TaxLinkApp::Aggregate(const StDATAINFO& record, const StSHOHIZEIINFO& settings)
+{
+    TaxAggregation& aggregation = *m_pProgress;
+    aggregation.Show();
+    aggregation.ProgressReset();
+    aggregation.ProgressAdvance(0, 250);
+    aggregation.SumTaxByRate(m_pRateInfo.get(), m_pBusinessTypeInfo.get());
+    aggregation.ProgressAdvance(250, 500);
+    aggregation.SumOldRateSales(m_oldRateSales, settings);
+    aggregation.ProgressAdvance(500, 750);
+    RefundDetailTotals& t = m_refundTotals;
+    aggregation.SumCorporateRefundDetails(t.goodsPurchases, t.sellingAdminExpenses, t.nonOperatingExpenses,
+                                          t.otherProfitLoss, t.fixedAssets, t.deferredAssets, record, settings);
+    aggregation.SumIndividualRefundDetails(t.businessPurchases, t.businessExpenses, t.businessFixedAssets,
+                                           t.realEstateExpenses, t.realEstateFixedAssets, t.otherPurchases,
+                                           t.otherExpenses, t.otherFixedAssets, record, settings);
+    aggregation.ProgressAdvance(750, 1000);
+    aggregation.Close();
 }
 
 win32::BOOL TaxLinkApp::RunSavedReturnMode(const StDATAINFO& record, const RunConditions& conditions)

@@ -21,7 +21,7 @@
 
 class ClSetData;
 class ClSetShohizei;
-class ProgressWindow;
+class TaxAggregation;
 
 class TaxLinkApp : public platform::WinApp {
 public:
@@ -85,6 +85,11 @@ private:
     // Journal mode from the settings set to the finished report (steps 13 to
     // 23); FALSE when the run stopped, with the result set.
     win32::BOOL RunJournalMode(const StDATAINFO& record, const RunConditions& conditions);
+    // The sixth-business-type, 10 % and import checks (steps 17 to 20); false
+    // when the run stopped, with the result set.
+    bool RunPreChecks(const StSHOHIZEIINFO& settings, const RunConditions& conditions);
+    // The four aggregation steps with the progress window (step 21).
+    void Aggregate(const StDATAINFO& record, const StSHOHIZEIINFO& settings);
     // Saved-return mode: the report from the saved return (step 12).
     win32::BOOL RunSavedReturnMode(const StDATAINFO& record, const RunConditions& conditions);
     // What both modes' reports read of the run; the name must outlive it.
@@ -104,5 +109,6 @@ private:
     std::string m_strLaunchString;
     bool m_bLaunchStringValid;
     bool m_bConnectFailed = false;
-    std::unique_ptr<ProgressWindow> m_pProgress;
+    // The progress window, which is also the journal aggregation.
+    std::unique_ptr<TaxAggregation> m_pProgress;
 };

@@ -3,10 +3,7 @@
 // and deleted by the component and set up in this order: set manager, data
 // identifier, option link. Their operations answer 0 on success and engine
 // codes otherwise; a walk's MoveNext answers kEndOfData at its end.
-//
-// The rule classes are declared for the journal aggregation; the ledger
-// implements them in a later step (until then, only their construction and
-// destruction link).
+// An empty data identifier means the selected company data.
 #pragma once
 
 #include <string>

@@ -1,6 +1,9 @@
 // The engine's account rule: each account's totals per month index.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "engine/ClRuleBase.h"
 #include "engine/KamokuRecords.h"
 #include "engine/StBUMONINFO.h"
@@ -8,6 +11,9 @@
 
 class ClRuleKamoku : public ClRuleBase {
 public:
+    ClRuleKamoku();
+    ~ClRuleKamoku() override;
+
     // Prepares the walk: base sum type (1), department sum type (0, or 4 for
     // a department of kind 1 or 2), display type (0), the period condition,
     // the department (null for the whole company) and the past type (0).
@@ -17,4 +23,9 @@ public:
     int SetMovePos(int position);
     int MoveNext(StKAMOKUSUMINFO* record);
     int MoveFinish();
+
+private:
+    std::vector<StKAMOKUSUMINFO> m_records;  // the prepared walk, one per account
+    std::size_t m_nPosition = 0;
+    bool m_bReady = false;
 };

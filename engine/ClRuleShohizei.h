@@ -2,11 +2,17 @@
 // rate over a range of month indexes.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "engine/ClRuleBase.h"
 #include "engine/TaxReportRecords.h"
 
 class ClRuleShohizei : public ClRuleBase {
 public:
+    ClRuleShohizei();
+    ~ClRuleShohizei() override;
+
     // Prepares the walk: sum type, first and last month index (15 or 18 for
     // the closing months), rate (hundredths of a percent), a reserved value
     // (null) and the tax-inclusive bookkeeping flag.
@@ -15,4 +21,9 @@ public:
     int GetSumInfoCount(int* count);
     int MoveNext(StTAXSUMINFO* record);
     int MoveFinish();
+
+private:
+    std::vector<StTAXSUMINFO> m_records;  // the prepared walk, one per account
+    std::size_t m_nPosition = 0;
+    bool m_bReady = false;
 };

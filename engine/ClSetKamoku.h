@@ -1,6 +1,6 @@
 // The engine's account set (set kind 1): a walk over the accounts of the
-// current data. Declared for the journal aggregation; the ledger implements
-// it in a later step.
+// current data (an empty data identifier: the selected data), in account ID
+// order.
 #pragma once
 
 #include "engine/ClSetBase.h"
@@ -11,7 +11,8 @@ class ClSetKamoku : public ClSetBase {
 public:
     int GetCursor(ClCursor** cursor);
     int ReadyCursor(ClCursor* cursor);
-    // Fills the next account the conditions select; non-zero at the end.
+    // Fills the next account the conditions (account class codes, item 16;
+    // null: every account) select; kEndOfData at the end.
     int WalkFind(StFINDINFO* condition, StKAMOKUINFO* record, ClCursor* cursor);
     int ReleaseCursor(ClCursor* cursor);
 };

@@ -2,6 +2,8 @@
 #include "engine/ClDataMgr.h"
 
 #include "engine/ClSetBase.h"
+#include "engine/ClSetBumon.h"
+#include "engine/ClSetKamoku.h"
 #include "engine/ClSetMgr.h"
 #include "engine/ClSysUser.h"
 
@@ -13,15 +15,21 @@ ClDataMgr* ClDataMgr::Inst()
 
 ClSetBase* ClDataMgr::GetSetObject(int kind, int /*option*/)
 {
+    static ClSetKamoku accounts;
+    static ClSetBumon departments;
     static ClSetShohizei taxSettings;
     static ClSetData companyData;
     switch (kind) {
+    case 1:
+        return &accounts;
+    case 2:
+        return &departments;
     case 4:
         return &taxSettings;
     case 5:
         return &companyData;
     default:
-        return nullptr;  // accounts (1) and departments (2) have no set object yet
+        return nullptr;
     }
 }
 

@@ -15,6 +15,9 @@ struct ClCursor {
     // What the walk answers after the last record: kEndOfData, or the code
     // of a record that could not be read (the records before it stay).
     int endCode = engine::kEndOfData;
+    // Made ready, but the records are read at the first step of the walk
+    // (a cursor made ready again and again without a walk costs nothing).
+    bool deferred = false;
 
     template <typename Record>
     void Append(const Record& record)

@@ -1,5 +1,7 @@
 #include "ledger/LedgerSchema.h"
 
+#include "ledger/JournalTotals.h"
+
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -10,7 +12,10 @@ namespace {
 
 // Marks a file made by this engine (PRAGMA application_id, "TBLG").
 constexpr std::int32_t kApplicationId = 0x54424C47;
-constexpr int kSchemaVersion = 1;
+// 1: the core tables; 2: the journal's totals (JournalTotals.h), the
+// journal's memo, and (new ledgers) the journal without row ids and with
+// checked codes.
+constexpr int kSchemaVersion = 2;
 
 // The ledger's tables. Columns named in the design are fixed; every other
 // column has a default, so that an INSERT naming the fixed columns alone is
@@ -79,23 +84,24 @@ CREATE TABLE journal (
     data_id              TEXT NOT NULL,
     line_no              INTEGER NOT NULL,
     date                 INTEGER NOT NULL,
-    closing              INTEGER NOT NULL DEFAULT 0,
+    closing              INTEGER NOT NULL DEFAULT 0 CHECK (closing IN (0, 15, 18)),
     debit_account        INTEGER NOT NULL DEFAULT 0,
     debit_department     INTEGER NOT NULL DEFAULT 0,
     debit_amount         INTEGER NOT NULL DEFAULT 0,
     debit_tax            INTEGER NOT NULL DEFAULT 0,
-    debit_tax_class      INTEGER NOT NULL DEFAULT 0,
-    debit_rate           INTEGER NOT NULL DEFAULT 0,
-    debit_business_type  INTEGER NOT NULL DEFAULT 0,
+    debit_tax_class      INTEGER NOT NULL DEFAULT 0 CHECK (debit_tax_class BETWEEN 0 AND 255),
+    debit_rate           INTEGER NOT NULL DEFAULT 0 CHECK (debit_rate BETWEEN 0 AND 65535),
+    debit_business_type  INTEGER NOT NULL DEFAULT 0 CHECK (debit_business_type BETWEEN 0 AND 6),
     credit_account       INTEGER NOT NULL DEFAULT 0,
     credit_department    INTEGER NOT NULL DEFAULT 0,
     credit_amount        INTEGER NOT NULL DEFAULT 0,
     credit_tax           INTEGER NOT NULL DEFAULT 0,
-    credit_tax_class     INTEGER NOT NULL DEFAULT 0,
-    credit_rate          INTEGER NOT NULL DEFAULT 0,
-    credit_business_type INTEGER NOT NULL DEFAULT 0,
+    credit_tax_class     INTEGER NOT NULL DEFAULT 0 CHECK (credit_tax_class BETWEEN 0 AND 255),
+    credit_rate          INTEGER NOT NULL DEFAULT 0 CHECK (credit_rate BETWEEN 0 AND 65535),
+    credit_business_type INTEGER NOT NULL DEFAULT 0 CHECK (credit_business_type BETWEEN 0 AND 6),
+    memo                 TEXT NOT NULL DEFAULT '',
     PRIMARY KEY (data_id, line_no)
-) STRICT;
+) STRICT, WITHOUT ROWID;
 
 CREATE TABLE fixed_asset (
     data_id     TEXT NOT NULL,
@@ -156,9 +162,60 @@ int CreateSchema(sqlite3* db)
     }
     rc = Exec(db, kSchemaSql);
     if (rc == SQLITE_OK) {
+        rc = CreateJournalTotals(db);
+    }
+    if (rc == SQLITE_OK) {
         const std::string pragmas = "PRAGMA application_id = " + std::to_string(kApplicationId) +
                                     "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
         rc = Exec(db, pragmas.c_str());
+    }
+    if (rc != SQLITE_OK) {
+        Exec(db, "ROLLBACK");
+        return rc;
+    }
+    return Exec(db, "COMMIT");
+}
+
+int UpgradeSchema(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    const int version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+    sqlite3_finalize(stmt);
+    if (version >= kSchemaVersion) {
+        return SQLITE_OK;
+    }
+    rc = Exec(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    // Another process may have upgraded the file meanwhile.
+    rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'journal_period'", -1, &stmt, nullptr);
+    bool upgraded = false;
+    if (rc == SQLITE_OK) {
+        upgraded = sqlite3_step(stmt) == SQLITE_ROW;
+        sqlite3_finalize(stmt);
+    }
+    if (rc == SQLITE_OK && !upgraded) {
+        rc = sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('journal') WHERE name = 'memo'", -1, &stmt,
+                                nullptr);
+        bool hasMemo = false;
+        if (rc == SQLITE_OK) {
+            hasMemo = sqlite3_step(stmt) == SQLITE_ROW;
+            sqlite3_finalize(stmt);
+        }
+        if (rc == SQLITE_OK && !hasMemo) {
+            rc = Exec(db, "ALTER TABLE journal ADD COLUMN memo TEXT NOT NULL DEFAULT ''");
+        }
+    }
+    if (rc == SQLITE_OK && !upgraded) {
+        rc = CreateJournalTotals(db);
+    }
+    if (rc == SQLITE_OK) {
+        rc = Exec(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     }
     if (rc != SQLITE_OK) {
         Exec(db, "ROLLBACK");

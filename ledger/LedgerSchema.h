@@ -12,6 +12,11 @@ namespace ledger {
 // SQLITE_OK (0) or the SQLite error code.
 int CreateSchema(sqlite3* db);
 
+// Brings a ledger made by an earlier version of the engine up to date (the
+// journal's totals, JournalTotals.h); nothing for a current one.
+// SQLITE_OK or the SQLite error code.
+int UpgradeSchema(sqlite3* db);
+
 // SQLITE_OK when every core table exists. SQLITE_NOTFOUND with the table's
 // name in *missingTable when one is missing; another SQLite code when the
 // file cannot be read as a database (SQLITE_NOTADB for a foreign file).

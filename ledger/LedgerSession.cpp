@@ -13,6 +13,7 @@ namespace {
 
 struct SessionState {
     sqlite3* db = nullptr;
+    std::uint64_t serial = 0;  // counts the connections opened
     std::string pendingDetail;
     int failureCode = 0;
     std::string failureDetail;
@@ -51,7 +52,7 @@ int OpenDatabase(const std::string& hostPath, std::string* userMessage)
         return Failure(engine::kBadLedger, "ledger file not found: " + hostPath);
     }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -74,7 +75,14 @@ int OpenDatabase(const std::string& hostPath, std::string* userMessage)
         }
         return Failure(engine::kBadLedger, missingTable.empty() ? reason : "missing table " + missingTable);
     }
+    if (UpgradeSchema(db) != SQLITE_OK) {
+        const std::string reason = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        *userMessage = "台帳ファイルを現在の形式に更新できません。\n" + shown;
+        return Failure(engine::kBadLedger, "cannot upgrade the ledger: " + reason);
+    }
     State().db = db;
+    ++State().serial;
     return 0;
 }
 
@@ -85,6 +93,34 @@ void CloseDatabase()
         sqlite3_close_v2(state.db);
         state.db = nullptr;
     }
+}
+
+bool ReadStamp(std::uint64_t stamp[3])
+{
+    sqlite3* db = State().db;
+    if (db == nullptr) {
+        return false;
+    }
+    bool reading = false;
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(db, nullptr); stmt != nullptr; stmt = sqlite3_next_stmt(db, stmt)) {
+        if (sqlite3_stmt_busy(stmt)) {
+            reading = true;
+            break;
+        }
+    }
+    if (!reading) {
+        return false;
+    }
+    // With the read lock held the pager's counter is current; it changes with
+    // every commit, of this connection or another.
+    unsigned int version = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) {
+        return false;
+    }
+    stamp[0] = State().serial;
+    stamp[1] = version;
+    stamp[2] = static_cast<std::uint64_t>(sqlite3_total_changes64(db));
+    return true;
 }
 
 void SetFailureDetail(std::string_view utf8)

@@ -3,6 +3,7 @@
 // the engine's error message shows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,12 @@ sqlite3* Database();
 // *userMessage, what the user is told (code page 932).
 int OpenDatabase(const std::string& hostPath, std::string* userMessage);
 void CloseDatabase();
+
+// Identifies the state of the ledger while a read transaction of this
+// connection is open (a statement is being stepped): equal stamps mean
+// nothing changed in between. False when no read transaction is open, so
+// that no state can be vouched for.
+bool ReadStamp(std::uint64_t stamp[3]);
 
 // The detail of a failure (UTF-8), kept until the next failure.
 void SetFailureDetail(std::string_view utf8);

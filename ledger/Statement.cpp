@@ -35,6 +35,11 @@ void Statement::Bind(int index, std::int64_t value)
     sqlite3_bind_int64(m_stmt, index, value);
 }
 
+void Statement::BindNull(int index)
+{
+    sqlite3_bind_null(m_stmt, index);
+}
+
 int Statement::Step()
 {
     const int rc = sqlite3_step(m_stmt);
@@ -70,6 +75,11 @@ bool Statement::Integer(int column, std::int64_t* value) const
     default:
         return false;
     }
+}
+
+std::int64_t Statement::Int64(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
 }
 
 std::string_view Statement::Text(int column) const

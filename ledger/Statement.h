@@ -22,6 +22,7 @@ public:
     bool Valid() const { return m_stmt != nullptr; }
     void Bind(int index, std::string_view utf8);
     void Bind(int index, std::int64_t value);
+    void BindNull(int index);
     // SQLITE_ROW, SQLITE_DONE or an error code (the detail is kept).
     int Step();
 
@@ -29,6 +30,9 @@ public:
     // An integer column: false when it holds a text, a blob or a real number
     // that is no whole number; NULL reads as 0.
     bool Integer(int column, std::int64_t* value) const;
+    // The integer of a column that can hold nothing else (an INTEGER NOT
+    // NULL column of a STRICT table), without the checks of Integer.
+    std::int64_t Int64(int column) const;
     // A text column as UTF-8 (empty for NULL).
     std::string_view Text(int column) const;
 

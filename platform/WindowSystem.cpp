@@ -2,9 +2,14 @@
 // by TAXBRIDGE_UI ("qt" or "memory"; unset: qt when a display is set).
 #include "platform/WindowSystem.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/memory/MemoryWindowSystem.h"
 
@@ -44,11 +49,70 @@ bool WantsQt()
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
+// True when a local socket at the path accepts a connection.
+bool SocketAnswers(const std::string& path)
+{
+    sockaddr_un address{};
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    const bool answers = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return answers;
+}
+
+// Whether Qt can show windows. Qt ends the process when it cannot reach its
+// display, which would leave the launching window disabled and unnotified,
+// so a local display that does not answer is found out first. Displays on
+// other hosts and platforms chosen through QT_QPA_PLATFORM (offscreen, for
+// instance) are left to Qt.
+bool DisplayReachable()
+{
+    const char* platformName = std::getenv("QT_QPA_PLATFORM");
+    if (platformName != nullptr && *platformName != '\0' && std::strncmp(platformName, "xcb", 3) != 0 &&
+        std::strncmp(platformName, "wayland", 7) != 0) {
+        return true;
+    }
+    if (IsSet("WAYLAND_DISPLAY")) {
+        std::string path = std::getenv("WAYLAND_DISPLAY");
+        if (path[0] != '/' && IsSet("XDG_RUNTIME_DIR")) {
+            path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/" + path;
+        }
+        if (SocketAnswers(path)) {
+            return true;
+        }
+    }
+    if (!IsSet("DISPLAY")) {
+        return false;
+    }
+    const std::string display = std::getenv("DISPLAY");
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos) {
+        return false;
+    }
+    const std::string host = display.substr(0, colon);
+    if (!host.empty() && host != "unix") {
+        return true;
+    }
+    std::string number = display.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    return SocketAnswers("/tmp/.X11-unix/X" + number);
+}
+
 std::unique_ptr<WindowSystem> CreateChosenWindowSystem()
 {
     if (WantsQt()) {
 #if defined(TAXBRIDGE_HAVE_QT)
-        return CreateQtWindowSystem();
+        if (DisplayReachable()) {
+            return CreateQtWindowSystem();
+        }
+        std::fprintf(stderr, "TaxBridge: the display cannot be reached; using the memory window system.\n");
 #else
         std::fprintf(stderr, "TaxBridge: this build has no Qt window system; using the memory window system.\n");
 #endif

@@ -344,21 +344,26 @@ TEST(AnswersFileTest, CommentsBlankLinesAndFreeText)
     EXPECT_EQ(file.Next(), nullptr);
 }
 
-TEST(WindowSystemChoiceTest, QtWithoutQtFallsBackToMemoryWithOneNote)
+TEST(WindowSystemChoiceTest, WithoutQtOrAReachableDisplayTheMemoryWindowSystemIsUsed)
 {
+    // Display :87 has no server here. Whether or not Qt is built in, a run
+    // that cannot show real windows gets the memory window system and one
+    // note, never a process that ends without posting its result.
     struct Case {
         const char* ui;
         const char* display;
         bool note;
     };
     const Case cases[] = {
-        {"memory", ":0", false},
+        {"memory", ":87", false},
         {"qt", nullptr, true},
-        {nullptr, ":0", true},
+        {"qt", ":87", true},
+        {nullptr, ":87", true},
         {nullptr, nullptr, false},
     };
     testsupport::ScopedEnv answers("TAXBRIDGE_ANSWERS", nullptr);
     testsupport::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    testsupport::ScopedEnv qpa("QT_QPA_PLATFORM", nullptr);
     auto previous = platform::InstallWindowSystem(nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ui ? c.ui : "unset") + " / " + (c.display ? c.display : "no display"));
@@ -370,9 +375,7 @@ TEST(WindowSystemChoiceTest, QtWithoutQtFallsBackToMemoryWithOneNote)
         platform::CurrentWindowSystem();
         const std::string stderrText = testing::internal::GetCapturedStderr();
         EXPECT_NE(dynamic_cast<MemoryWindowSystem*>(&chosen), nullptr);
-#if !defined(TAXBRIDGE_HAVE_QT)
         EXPECT_EQ(stderrText.empty(), !c.note) << stderrText;
-#endif
     }
     platform::InstallWindowSystem(std::move(previous));
 }

@@ -1,10 +1,13 @@
 #include "tools/mizunara/LedgerCommand.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "ledger/JournalImport.h"
 #include "ledger/LedgerCreation.h"
+#include "ledger/LedgerGenerator.h"
 
 namespace {
 
@@ -16,7 +19,13 @@ void PrintLedgerUsage()
     std::fputs(
         "usage:\n"
         "  mizunara ledger create DB [--sample NAME]   a new ledger, empty or with a sample company\n"
-        "  mizunara ledger samples                     the sample names\n",
+        "  mizunara ledger samples                     the sample names\n"
+        "  mizunara ledger import-journal DB DATA_ID FILE.csv\n"
+        "                                              journal lines from CSV (UTF-8 or Shift_JIS); the\n"
+        "                                              header row names the journal's columns\n"
+        "  mizunara ledger generate DB --lines N [--kind corporation|individual] [--seed S]\n"
+        "                                              a new ledger with a generated company of N journal\n"
+        "                                              lines (for benchmarks)\n",
         stderr);
 }
 
@@ -71,6 +80,73 @@ int RunCreate(int argc, char** argv)
     return 0;
 }
 
+int RunImportJournal(int argc, char** argv)
+{
+    // argv[0] is "import-journal".
+    if (argc != 4) {
+        std::fputs("mizunara ledger import-journal: expected DB DATA_ID FILE.csv\n", stderr);
+        PrintLedgerUsage();
+        return kExitUsage;
+    }
+    ledger::JournalImportResult result;
+    if (ledger::ImportJournalCsv(argv[1], argv[2], argv[3], &result) != 0) {
+        std::fprintf(stderr, "mizunara ledger import-journal: nothing was imported from %s:\n", argv[3]);
+        for (const std::string& error : result.errors) {
+            std::fprintf(stderr, "  %s\n", error.c_str());
+        }
+        return kExitFailure;
+    }
+    std::printf("imported %d journal lines into data %s of %s\n", result.imported, argv[2], argv[1]);
+    return 0;
+}
+
+int RunGenerate(int argc, char** argv)
+{
+    // argv[0] is "generate".
+    std::string path;
+    ledger::GeneratedLedger options;
+    bool haveLines = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--lines" && hasValue) {
+            char* end = nullptr;
+            const long long lines = std::strtoll(argv[++i], &end, 10);
+            if (*end != '\0' || lines < 0 || lines > 100'000'000) {
+                std::fprintf(stderr, "mizunara ledger generate: --lines takes 0 to 100000000, not %s\n", argv[i]);
+                return kExitUsage;
+            }
+            options.lines = lines;
+            haveLines = true;
+        } else if (arg == "--kind" && hasValue) {
+            options.kind = argv[++i];
+        } else if (arg == "--seed" && hasValue) {
+            options.seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (!arg.empty() && arg.front() == '-') {
+            std::fprintf(stderr, "mizunara ledger generate: unknown option or missing value %s\n", argv[i]);
+            return kExitUsage;
+        } else if (path.empty()) {
+            path = argv[i];
+        } else {
+            std::fprintf(stderr, "mizunara ledger generate: only one ledger file may be named (%s)\n", argv[i]);
+            return kExitUsage;
+        }
+    }
+    if (path.empty() || !haveLines) {
+        std::fputs("mizunara ledger generate: the ledger file and --lines are needed\n", stderr);
+        PrintLedgerUsage();
+        return kExitUsage;
+    }
+    std::string error;
+    if (ledger::GenerateLedger(path, options, &error) != 0) {
+        std::fprintf(stderr, "mizunara ledger generate: %s\n", error.c_str());
+        return kExitFailure;
+    }
+    std::printf("created the ledger %s: a generated %s with %lld journal lines\n", path.c_str(),
+                options.kind.c_str(), static_cast<long long>(options.lines));
+    return 0;
+}
+
 }  // namespace
 
 int RunLedgerCommand(int argc, char** argv)
@@ -82,6 +158,12 @@ int RunLedgerCommand(int argc, char** argv)
     const std::string_view command = argv[1];
     if (command == "create") {
         return RunCreate(argc - 1, argv + 1);
+    }
+    if (command == "import-journal") {
+        return RunImportJournal(argc - 1, argv + 1);
+    }
+    if (command == "generate") {
+        return RunGenerate(argc - 1, argv + 1);
     }
     if (command == "samples") {
         PrintSamples(stdout);

@@ -6,6 +6,7 @@
 
 #include "tools/mizunara/LaunchCommand.h"
 #include "tools/mizunara/LedgerCommand.h"
+#include "tools/mizunara/ScreenshotCommand.h"
 #include "tools/mizunara/SavedReturnCommand.h"
 
 namespace {
@@ -18,7 +19,8 @@ void PrintUsage()
         "  mizunara ledger samples\n"
         "  mizunara ledger load-saved-return DB DATA_ID FILE.csv\n"
         "  mizunara launch EDITION [--output PATH] [--message N] [--function N]\n"
-        "    EDITION: TaxBridgePlus, TaxBridgeStd or TaxBridgeWing\n",
+        "    EDITION: TaxBridgePlus, TaxBridgeStd or TaxBridgeWing\n"
+        "  mizunara screenshot DIR\n",
         stderr);
 }
 
@@ -38,6 +40,9 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(argv[1], "launch") == 0) {
         return RunLaunchCommand(argc - 1, argv + 1);
+    }
+    if (std::strcmp(argv[1], "screenshot") == 0) {
+        return RunScreenshotCommand(argc - 1, argv + 1);
     }
     PrintUsage();
     return 64;

@@ -1,0 +1,184 @@
+// Step 3 of the aggregation: the corporate refund statement, in three passes
+// (account totals for column 1, journal lines for column 2, fixed assets).
+#include <algorithm>
+#include <memory>
+
+#include "aggregation/AccountClasses.h"
+#include "aggregation/AccountPeriodNet.h"
+#include "aggregation/ConditionLists.h"
+#include "aggregation/RulePreparation.h"
+#include "aggregation/TaxAggregation.h"
+#include "engine/ClAccPeriod.h"
+#include "engine/ClSetBase.h"
+#include "engine/EngineTypes.h"
+
+using namespace aggregation;
+
+namespace {
+
+struct CorporateRows {
+    RefundDetailRow& goodsPurchases;
+    RefundDetailRow& sellingAdminExpenses;
+    RefundDetailRow& nonOperatingExpenses;
+    RefundDetailRow& otherProfitLoss;
+
+    RefundDetailRow* Row(CorporateRow row)
+    {
+        switch (row) {
+        case CorporateRow::GoodsPurchases:
+            return &goodsPurchases;
+        case CorporateRow::SellingAdminExpenses:
+            return &sellingAdminExpenses;
+        case CorporateRow::NonOperatingExpenses:
+            return &nonOperatingExpenses;
+        case CorporateRow::OtherProfitLoss:
+            return &otherProfitLoss;
+        case CorporateRow::None:
+            break;
+        }
+        return nullptr;
+    }
+};
+
+bool EndOfWalk(int result)
+{
+    return result == engine::kOk || result == engine::kEndOfData;
+}
+
+}  // namespace
+
+int TaxAggregation::SumCorporateRefundDetails(RefundDetailRow& goodsPurchases, RefundDetailRow& sellingAdminExpenses,
+                                              RefundDetailRow& nonOperatingExpenses, RefundDetailRow& otherProfitLoss,
+                                              std::int64_t& fixedAssets, std::int64_t& deferredAssets,
+                                              const StDATAINFO& record, const StSHOHIZEIINFO& settings)
+{
+    if (record.byEntityKind != 0 && record.byEntityKind != 1) {
+        return 1;
+    }
+    CorporateRows rows{goodsPurchases, sellingAdminExpenses, nonOperatingExpenses, otherProfitLoss};
+    ResetActivity(0, 0);
+
+    const std::int32_t startIndex = StartMonthIndex();
+    const std::int32_t endIndex = EndMonthIndex();
+    const bool yearEnd = YearEndClosingIncluded();
+    const bool interim = InterimClosingIncluded(record);
+
+    // Account pass: column 1 from the accounts' totals over the period.
+    if (!EnsureRule(m_pKamokuRule)) {
+        return 0;
+    }
+    m_pKamokuRule->MoveReady(1, 0, 0, m_periodCondition, nullptr, 0);
+    int count = 0;
+    if (m_pKamokuRule->GetSumCount(&count) != 0) {
+        return 0;
+    }
+    if (m_pKamokuRule->SetMovePos(0) != 0) {
+        return 0;
+    }
+    int result = 0;
+    for (int i = 0; i < count; ++i) {
+        ProgressTick();
+        StKAMOKUSUMINFO account{};
+        result = m_pKamokuRule->MoveNext(&account);
+        if (result != 0) {
+            break;
+        }
+        if (account.byExclude1 == 1 || account.byExclude2 == 1) {
+            continue;
+        }
+        // Debit minus credit over the months, whatever the balance side.
+        account.byBalanceSide = 1;
+        const std::int64_t settled = AccountPeriodNet(account, startIndex, endIndex, settings, yearEnd, interim);
+        if (RefundDetailRow* row = rows.Row(CorporateSettledRow(account.dwClassCode, account.byTotalLine))) {
+            row->settled = AccumulateAmount(row->settled, settled);
+        }
+    }
+    if (!EndOfWalk(result)) {
+        return 0;
+    }
+    m_pKamokuRule->MoveFinish();
+
+    // Journal pass: column 2 from the lines with a side that is no taxable purchase.
+    if (!EnsureRule(m_pShiwakeRule)) {
+        return 0;
+    }
+    BuildAccountList(2);
+    JournalCondition condition(JournalCondition::Kind::NoTaxablePurchase, m_periodCondition);
+    int lines = 0;
+    m_pShiwakeRule->GetSwkCount(condition.Get(), nullptr, &lines);
+    m_pShiwakeRule->MoveReady(condition.Get(), nullptr, nullptr, 4);
+    result = 0;
+    for (int i = 0; i < lines; ++i) {
+        ProgressTick();
+        StSWKTINFO line{};
+        result = m_pShiwakeRule->MoveNext(&line);
+        if (result != 0) {
+            break;
+        }
+        const std::int64_t debit = JournalAmount(line.debitZeinuki, line.debitZeigaku, settings);
+        const std::int64_t credit = JournalAmount(line.creditZeinuki, line.creditZeigaku, settings);
+        for (const StKAMOKUINFO& account : m_accountList) {
+            ProgressTick();
+            RefundDetailRow* row = rows.Row(CorporateJournalRow(account.dwClassCode));
+            if (row == nullptr) {
+                continue;
+            }
+            if (account.nKamokuID == line.nDebitKamokuID && IsNoTaxablePurchase(line.byDebitZeiKubun)) {
+                row->nonPurchase = AccumulateAmount(row->nonPurchase, debit);
+            }
+            if (account.nKamokuID == line.nCreditKamokuID && IsNoTaxablePurchase(line.byCreditZeiKubun)) {
+                row->nonPurchase = DeductAmount(row->nonPurchase, credit);
+            }
+        }
+    }
+    if (!EndOfWalk(result)) {
+        return 0;
+    }
+    m_pShiwakeRule->MoveFinish();
+
+    // Asset pass: fixed and deferred assets acquired within the period.
+    if (!EnsureRule(m_pGenkashokyakuRule)) {
+        return 0;
+    }
+    ClAccPeriod* createdPeriod = nullptr;
+    if (ClSetData* companyData = CompanyDataSet()) {
+        companyData->GetAccPeriod(&createdPeriod);
+    }
+    std::unique_ptr<ClAccPeriod> period(createdPeriod);
+    if (!period) {
+        return 0;
+    }
+    int firstDay = 0;
+    int lastDay = 0;
+    period->GetPeriodByMonthKind(startIndex, &firstDay, &lastDay);
+    const std::int32_t lowerDate = std::max(firstDay, record.nPeriodFrom);
+    std::int32_t upperDate = 0;
+    firstDay = 0;
+    lastDay = 0;
+    if (period->GetPeriodByMonthKind(endIndex, &firstDay, &lastDay) == 0) {
+        upperDate = lastDay;
+    } else if (yearEnd) {
+        firstDay = 0;
+        lastDay = 0;
+        period->GetPeriodByMonthKind(engine::kMonthKindYearEnd, &firstDay, &lastDay);
+        upperDate = lastDay;
+    }
+    AcquisitionDateCondition assetCondition(lowerDate, upperDate);
+    m_pGenkashokyakuRule->MoveReady(assetCondition.Get(), 0, 0);
+    int assets = 0;
+    m_pGenkashokyakuRule->GetCount(&assets);
+    auto asset = std::make_unique<StKOTEISHISANINFO>();
+    auto yearly = std::make_unique<StKOTEINENINFO>();
+    auto monthly = std::make_unique<StKOTEITSUKIINFO>();
+    for (int i = 0; i < assets; ++i) {
+        ProgressTick();
+        *asset = {};
+        *yearly = {};
+        *monthly = {};
+        m_pGenkashokyakuRule->Move(i, asset.get(), yearly.get(), monthly.get());
+        std::int64_t& total = asset->nAssetKind == 9 ? deferredAssets : fixedAssets;
+        total = AccumulateAmount(total, asset->acquisitionAmount);
+    }
+    m_pGenkashokyakuRule->MoveFinish();
+    return 1;
+}

@@ -1,0 +1,279 @@
+// Step 4 of the aggregation: the individual refund statement, in three passes
+// (account totals per department for column 1, journal lines for column 2,
+// fixed assets), routed to business, real-estate and other income.
+#include <memory>
+
+#include "aggregation/AccountClasses.h"
+#include "aggregation/AccountPeriodNet.h"
+#include "aggregation/ConditionLists.h"
+#include "aggregation/RulePreparation.h"
+#include "aggregation/TaxAggregation.h"
+#include "engine/ClAccPeriod.h"
+#include "engine/ClSetBase.h"
+#include "engine/ClSetBumon.h"
+#include "engine/EngineTypes.h"
+
+using namespace aggregation;
+
+namespace {
+
+bool EndOfWalk(int result)
+{
+    return result == engine::kOk || result == engine::kEndOfData;
+}
+
+// Releases a department cursor on every way out, errors included.
+class DepartmentCursor {
+public:
+    DepartmentCursor(ClSetBumon* departments, ClCursor* cursor) : m_pDepartments(departments), m_pCursor(cursor) {}
+    ~DepartmentCursor() { Release(); }
+    DepartmentCursor(const DepartmentCursor&) = delete;
+    DepartmentCursor& operator=(const DepartmentCursor&) = delete;
+
+    void Release()
+    {
+        if (m_pDepartments != nullptr) {
+            m_pDepartments->ReleaseCursor(m_pCursor);
+            m_pDepartments = nullptr;
+        }
+    }
+
+private:
+    ClSetBumon* m_pDepartments;
+    ClCursor* m_pCursor;
+};
+
+// Adds (or subtracts) an amount to one column of every row of the account's
+// group that the routing lets through. Purchases have no real-estate row.
+template <class Rows>
+void AddToIncomeRows(Rows& rows, IndividualGroup group, const IncomeRouting& routing, std::int64_t amount,
+                     std::int64_t RefundDetailRow::*column, bool subtract)
+{
+    auto add = [&](RefundDetailRow& row) {
+        row.*column = subtract ? DeductAmount(row.*column, amount) : AccumulateAmount(row.*column, amount);
+    };
+    if (group == IndividualGroup::Purchases) {
+        if (routing.business) {
+            add(rows.businessPurchases);
+        }
+        if (routing.other) {
+            add(rows.otherPurchases);
+        }
+    } else if (group == IndividualGroup::Expenses) {
+        if (routing.business) {
+            add(rows.businessExpenses);
+        }
+        if (routing.realEstate) {
+            add(rows.realEstateExpenses);
+        }
+        if (routing.other) {
+            add(rows.otherExpenses);
+        }
+    }
+}
+
+// The department of a journal side: the record cleared and looked up by its
+// code; none when the data keeps no departments or the code is not found.
+const StBUMONINFO* LookUpDepartment(ClSetBumon& departments, ClCursor* cursor, std::int32_t code,
+                                    bool departmentContext, StBUMONINFO& department)
+{
+    department = StBUMONINFO{};
+    departments.ReadyCursor(cursor);
+    const bool found = departments.GetInfoByCode(code, &department) == 0;
+    return departmentContext && found ? &department : nullptr;
+}
+
+}  // namespace
+
+int TaxAggregation::SumIndividualRefundDetails(RefundDetailRow& businessPurchases, RefundDetailRow& businessExpenses,
+                                               RefundDetailRow& businessFixedAssets,
+                                               RefundDetailRow& realEstateExpenses,
+                                               RefundDetailRow& realEstateFixedAssets, RefundDetailRow& otherPurchases,
+                                               RefundDetailRow& otherExpenses, RefundDetailRow& otherFixedAssets,
+                                               const StDATAINFO& record, const StSHOHIZEIINFO& settings)
+{
+    if (record.byEntityKind != 3 && record.byEntityKind != 4) {
+        return 1;
+    }
+    IndividualRows rows{businessPurchases, businessExpenses, realEstateExpenses, otherPurchases, otherExpenses};
+    ResetActivity(0, 0);
+
+    ClSetBumon* departments = DepartmentSet();
+    if (departments == nullptr) {
+        return 0;
+    }
+    int departmentCount = 0;
+    departments->GetBmnCount(&departmentCount, 0);
+    if (departmentCount == 0) {
+        SumAccountRows(nullptr, rows, record, settings);
+    } else {
+        ClCursor* cursor = nullptr;
+        if (departments->GetCursor(&cursor) != 0) {
+            return 0;
+        }
+        DepartmentCursor release(departments, cursor);
+        if (departments->ReadyCursor(cursor) != 0) {
+            return 0;
+        }
+        StBUMONINFO department{};
+        while (departments->Walk(cursor, &department) == 0) {
+            if (SumAccountRows(&department, rows, record, settings) != 0) {
+                break;
+            }
+            department = StBUMONINFO{};
+        }
+    }
+
+    if (ScanIndividualJournal(rows, record, settings) != 0) {
+        return 0;
+    }
+    return SumIndividualFixedAssets(businessFixedAssets, realEstateFixedAssets, otherFixedAssets, StartMonthIndex(),
+                                    EndMonthIndex(), record) == 0
+               ? 1
+               : 0;
+}
+
+int TaxAggregation::SumAccountRows(StBUMONINFO* department, IndividualRows& rows, const StDATAINFO& record,
+                                   const StSHOHIZEIINFO& settings)
+{
+    std::unique_ptr<ClRuleKamoku> rule = CreatePreparedRule<ClRuleKamoku>();
+    if (!rule) {
+        return engine::kCannotCreateObject;
+    }
+    const bool departmentSum = department != nullptr && (department->byKind == 1 || department->byKind == 2);
+    int result = rule->MoveReady(1, departmentSum ? 4 : 0, 0, m_periodCondition, department, 0);
+    if (result == 0) {
+        const IncomeRouting routing = RouteIncome(record.byIncomeCategory, department);
+        const bool yearEnd = YearEndClosingIncluded();
+        const bool interim = InterimClosingIncluded(record);
+        for (;;) {
+            StKAMOKUSUMINFO account{};
+            result = rule->MoveNext(&account);
+            if (result != 0) {
+                break;
+            }
+            if (account.byExclude1 != 0 || account.byExclude2 == 1 || account.byTotalLine == 1) {
+                continue;
+            }
+            std::int64_t net =
+                AccountPeriodNet(account, StartMonthIndex(), EndMonthIndex(), settings, yearEnd, interim);
+            if (account.byBalanceSide == 2) {
+                net = AmountToRaw(MultiplyAmounts(AmountFromRaw(net), MakeAmount(-1, 0)));
+            }
+            AddToIncomeRows(rows, IndividualAccountGroup(account.dwClassCode), routing, net,
+                            &RefundDetailRow::settled, false);
+        }
+    }
+    rule->MoveFinish();
+    return EndOfWalk(result) ? 0 : result;
+}
+
+int TaxAggregation::ScanIndividualJournal(IndividualRows& rows, const StDATAINFO& record,
+                                          const StSHOHIZEIINFO& settings)
+{
+    if (!EnsureRule(m_pShiwakeRule)) {
+        return engine::kCannotCreateObject;
+    }
+    BuildAccountList(3);
+    JournalCondition condition(JournalCondition::Kind::NoTaxablePurchase, m_periodCondition);
+    int lines = 0;
+    m_pShiwakeRule->GetSwkCount(condition.Get(), nullptr, &lines);
+    m_pShiwakeRule->MoveReady(condition.Get(), nullptr, nullptr, 4);
+
+    ClSetBumon* departments = DepartmentSet();
+    if (departments == nullptr) {
+        return engine::kCannotCreateObject;
+    }
+    ClCursor* cursor = nullptr;
+    int result = departments->GetCursor(&cursor);
+    DepartmentCursor release(departments, cursor);
+    int departmentCount = 0;
+    departments->GetBmnCount(&departmentCount, 0);
+    const bool departmentContext = departmentCount != 0;
+
+    for (int i = 0; i < lines; ++i) {
+        StSWKTINFO line{};
+        result = m_pShiwakeRule->MoveNext(&line);
+        if (result != 0) {
+            break;
+        }
+        const std::int64_t debit = JournalAmount(line.debitZeinuki, line.debitZeigaku, settings);
+        const std::int64_t credit = JournalAmount(line.creditZeinuki, line.creditZeigaku, settings);
+        for (const StKAMOKUINFO& account : m_accountList) {
+            const IndividualGroup group = IndividualAccountGroup(account.dwClassCode);
+            if (group == IndividualGroup::None) {
+                continue;
+            }
+            StBUMONINFO department{};
+            if (account.nKamokuID == line.nDebitKamokuID && IsNoTaxablePurchase(line.byDebitZeiKubun)) {
+                const StBUMONINFO* found =
+                    LookUpDepartment(*departments, cursor, line.nDebitBumonCode, departmentContext, department);
+                AddToIncomeRows(rows, group, RouteIncome(record.byIncomeCategory, found), debit,
+                                &RefundDetailRow::nonPurchase, false);
+            }
+            if (account.nKamokuID == line.nCreditKamokuID && IsNoTaxablePurchase(line.byCreditZeiKubun)) {
+                const StBUMONINFO* found =
+                    LookUpDepartment(*departments, cursor, line.nCreditBumonCode, departmentContext, department);
+                AddToIncomeRows(rows, group, RouteIncome(record.byIncomeCategory, found), credit,
+                                &RefundDetailRow::nonPurchase, true);
+            }
+        }
+    }
+    release.Release();
+    if (!EndOfWalk(result)) {
+        return result;
+    }
+    m_pShiwakeRule->MoveFinish();
+    return 0;
+}
+
+int TaxAggregation::SumIndividualFixedAssets(RefundDetailRow& businessRow, RefundDetailRow& realEstateRow,
+                                             RefundDetailRow& /*otherRow*/, std::int32_t startIndex,
+                                             std::int32_t endIndex, const StDATAINFO& record)
+{
+    ClAccPeriod* createdPeriod = nullptr;
+    ClSetData* companyData = CompanyDataSet();
+    int result = companyData != nullptr ? companyData->GetAccPeriod(&createdPeriod) : engine::kCannotCreateObject;
+    std::unique_ptr<ClAccPeriod> period(createdPeriod);
+    if (!period) {
+        return result != 0 ? result : engine::kCannotCreateObject;
+    }
+    int lowerDate = 0;
+    int upperDate = 0;
+    int unused = 0;
+    period->GetPeriodByMonthKind(startIndex, &lowerDate, &unused);
+    period->GetPeriodByMonthKind(endIndex, &unused, &upperDate);
+
+    std::unique_ptr<ClRuleGenkashokyaku> rule = CreatePreparedRule<ClRuleGenkashokyaku>();
+    if (!rule) {
+        return engine::kCannotCreateObject;
+    }
+    AcquisitionDateCondition condition(lowerDate, upperDate);
+    result = rule->MoveReady(condition.Get(), 0, 0);
+    if (result == 0) {
+        int assets = 0;
+        rule->GetCount(&assets);
+        auto asset = std::make_unique<StKOTEISHISANINFO>();
+        auto yearly = std::make_unique<StKOTEINENINFO>();
+        auto monthly = std::make_unique<StKOTEITSUKIINFO>();
+        const std::uint8_t category = record.byIncomeCategory;
+        for (int i = 0; i < assets; ++i) {
+            ProgressTick();
+            *asset = {};
+            *yearly = {};
+            *monthly = {};
+            result = rule->Move(i, asset.get(), yearly.get(), monthly.get());
+            if (result != 0) {
+                break;
+            }
+            if (category == 1 || (category == 3 && asset->nIncomeKind == 1)) {
+                businessRow.settled = AccumulateAmount(businessRow.settled, asset->acquisitionAmount);
+            }
+            if (category == 2 || (category == 3 && asset->nIncomeKind == 2)) {
+                realEstateRow.settled = AccumulateAmount(realEstateRow.settled, asset->acquisitionAmount);
+            }
+        }
+    }
+    rule->MoveFinish();
+    return EndOfWalk(result) ? 0 : result;
+}

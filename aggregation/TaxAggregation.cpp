@@ -1,0 +1,82 @@
+#include "aggregation/TaxAggregation.h"
+
+#include "aggregation/AccountClasses.h"
+#include "aggregation/ConditionLists.h"
+#include "aggregation/RulePreparation.h"
+#include "engine/ClSetKamoku.h"
+
+using namespace aggregation;
+
+TaxAggregation::TaxAggregation() = default;
+
+TaxAggregation::~TaxAggregation() = default;
+
+void TaxAggregation::BuildAccountList(int selection)
+{
+    m_accountList.clear();
+    const auto classCodes = AccountSelectionCodes(selection);
+    ClSetKamoku* accounts = AccountSet();
+    if (classCodes.empty() || accounts == nullptr) {
+        return;
+    }
+    ClassCodeCondition condition(classCodes);
+
+    ClCursor* cursor = nullptr;
+    accounts->GetCursor(&cursor);
+    accounts->ReadyCursor(cursor);
+    StKAMOKUINFO record{};
+    while (accounts->WalkFind(condition.Get(), &record, cursor) == 0) {
+        ProgressTick();
+        if (record.byExclude == 0) {
+            m_accountList.push_back(record);
+        }
+        record = StKAMOKUINFO{};
+    }
+    accounts->ReleaseCursor(cursor);
+    ResetActivity(10, 10);
+}
+
+std::int32_t TaxAggregation::StartMonthIndex() const
+{
+    return m_periodCondition[0].nValue;
+}
+
+std::int32_t TaxAggregation::EndMonthIndex() const
+{
+    return m_periodCondition[1].nValue;
+}
+
+std::int32_t TaxAggregation::SummaryEndIndex() const
+{
+    if (YearEndClosingIncluded()) {
+        return engine::kMonthKindYearEnd;
+    }
+    return m_periodCondition[1].nLink != engine::kLinkEnd ? m_periodCondition[2].nValue : EndMonthIndex();
+}
+
+bool TaxAggregation::YearEndClosingIncluded() const
+{
+    // The year-end entry follows the end index directly, or the interim entry.
+    for (std::size_t i = 1; i + 1 < engine::kPeriodConditionEntries; ++i) {
+        if (m_periodCondition[i].nLink == engine::kLinkEnd) {
+            break;
+        }
+        if (m_periodCondition[i + 1].nValue == engine::kMonthKindYearEnd) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TaxAggregation::InterimClosingIncluded(const StDATAINFO& record) const
+{
+    return record.nInterim == 1 && EndMonthIndex() == 6;
+}
+
+std::int64_t TaxAggregation::JournalAmount(std::int64_t withoutTax, std::int64_t tax, const StSHOHIZEIINFO& settings)
+{
+    if (settings.byTaxInclusive == 0) {
+        return withoutTax;
+    }
+    return AmountToRaw(AddAmounts(AmountFromRaw(withoutTax), AmountFromRaw(tax)));
+}

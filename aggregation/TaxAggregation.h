@@ -1,0 +1,134 @@
+// The journal aggregation of journal mode. Its object is the progress window
+// "集計中" itself: the aggregation steps are its operations and move its
+// activity bar while they work. It carries the working state of one run: the
+// period condition, the taxation class, the engine rule objects it creates
+// on first use and the account list of the latest selection.
+//
+// The steps report success as 1 and failure as 0. The amount arithmetic
+// raises AmountOverflow (aggregation/TaxTotals.h) out of any step whose
+// figures would reach the amount limit; no step catches it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "aggregation/Amount.h"
+#include "aggregation/TaxTotals.h"
+#include "app/ProgressWindow.h"
+#include "engine/ClRuleGenkashokyaku.h"
+#include "engine/ClRuleKamoku.h"
+#include "engine/ClRuleShiwake.h"
+#include "engine/ClRuleShohizei.h"
+#include "engine/ClRuleShohizeiShinkoku.h"
+#include "engine/KamokuRecords.h"
+#include "engine/Records.h"
+#include "engine/StBUMONINFO.h"
+#include "engine/StFINDINFO.h"
+#include "engine/TaxReportRecords.h"
+
+class ClSetBumon;
+
+class TaxAggregation : public ProgressWindow {
+public:
+    TaxAggregation();
+    ~TaxAggregation() override;
+
+    // Rebuilds m_accountList with the accounts of selection 1 (sales classes),
+    // 2 (corporate refund statement) or 3 (individual refund statement),
+    // in the engine's walk order, leaving out excluded accounts.
+    void BuildAccountList(int selection);
+
+    // Step 1: the engine's return figures of the period per rate (slots 0..2:
+    // 8 %, 5 %, 3 %) and per business type, then the securities figure of the
+    // three rate slots scaled back by 20. The arrays hold one rate record and
+    // six business-type records per rate the settings set reports. 0 when the
+    // settings set or the rule object is missing, or when the engine reports
+    // fewer than three rates (the arrays are then left untouched).
+    int SumTaxByRate(StTAXREPORTRATEINFO* rates, StTAXREPORTBUSINESSTYPEINFO* businessTypes);
+    // Step 2: adds the sales-class accounts' amounts at 5 % and 3 % to
+    // oldRateSales[0] and [1]. 0 when the rule object cannot be created.
+    int SumOldRateSales(OldRateSales& oldRateSales, const StSHOHIZEIINFO& settings);
+    // Step 3: the corporate refund-statement rows (settled amounts and their
+    // part that is no taxable purchase) and the fixed and deferred assets
+    // acquired in the period. 1 when done or when the company is no
+    // corporation; 0 when a pass had to stop (what was added stays).
+    int SumCorporateRefundDetails(RefundDetailRow& goodsPurchases, RefundDetailRow& sellingAdminExpenses,
+                                  RefundDetailRow& nonOperatingExpenses, RefundDetailRow& otherProfitLoss,
+                                  std::int64_t& fixedAssets, std::int64_t& deferredAssets,
+                                  const StDATAINFO& record, const StSHOHIZEIINFO& settings);
+    // Step 4: the individual refund-statement rows by kind of income. 1 when
+    // done or when the company is no individual; 0 when a pass had to stop.
+    int SumIndividualRefundDetails(RefundDetailRow& businessPurchases, RefundDetailRow& businessExpenses,
+                                   RefundDetailRow& businessFixedAssets, RefundDetailRow& realEstateExpenses,
+                                   RefundDetailRow& realEstateFixedAssets, RefundDetailRow& otherPurchases,
+                                   RefundDetailRow& otherExpenses, RefundDetailRow& otherFixedAssets,
+                                   const StDATAINFO& record, const StSHOHIZEIINFO& settings);
+
+    // Pre-check: the number of journal lines of the period with a side of the
+    // business type, into *count. Returns the code registered with
+    // ClMsgMgr::SetLastError (0 on success).
+    int CountBusinessTypeEntries(std::int32_t businessType, std::int32_t* count);
+    // Pre-check: *answer = 1 when the period holds lines at the 10 % rate,
+    // else 0 (left unchanged when the rule object cannot be created). The
+    // months are not used. Returns the code registered with SetLastError.
+    int CheckTenPercentRate(std::int32_t* answer, std::int16_t startMonth = 0, std::int16_t endMonth = 0);
+    // Pre-check: 1 when a line of the period has a side of tax class 31..37,
+    // else 0 (also when the engine cannot answer).
+    int HasUndeterminedImportEntries();
+
+    // The period condition: four entries, zero-filled, built by the driver.
+    StFINDINFO m_periodCondition[engine::kPeriodConditionEntries] = {};
+    // Taxation class (0 exempt, 1 simplified, 2 general) and main business
+    // type, copied by the driver before the aggregation.
+    std::uint8_t m_nTaxClassCopy = 0;
+    std::uint8_t m_nMainBusinessTypeCopy = 0;
+
+    // Rule objects created and prepared on first use, kept until destruction.
+    std::unique_ptr<ClRuleShohizeiShinkoku> m_pShinkokuRule;
+    std::unique_ptr<ClRuleShohizei> m_pShohizeiRule;
+    std::unique_ptr<ClRuleShiwake> m_pShiwakeRule;
+    std::unique_ptr<ClRuleKamoku> m_pKamokuRule;
+    std::unique_ptr<ClRuleGenkashokyaku> m_pGenkashokyakuRule;
+
+    // Copies of the account records of the latest BuildAccountList.
+    std::vector<StKAMOKUINFO> m_accountList;
+
+protected:
+    // The individual rows that the passes of step 4 fill.
+    struct IndividualRows {
+        RefundDetailRow& businessPurchases;
+        RefundDetailRow& businessExpenses;
+        RefundDetailRow& realEstateExpenses;
+        RefundDetailRow& otherPurchases;
+        RefundDetailRow& otherExpenses;
+    };
+
+    // Column 1 of the individual rows for one department (null: the whole
+    // company). 0 on success, else an engine code or -1001.
+    int SumAccountRows(StBUMONINFO* department, IndividualRows& rows, const StDATAINFO& record,
+                       const StSHOHIZEIINFO& settings);
+    // Column 2 of the individual rows from the journal. 0 on success, else an
+    // engine code or -1001.
+    int ScanIndividualJournal(IndividualRows& rows, const StDATAINFO& record, const StSHOHIZEIINFO& settings);
+    // Column 1 of the fixed-asset rows. 0 on success, else an engine code or -1001.
+    int SumIndividualFixedAssets(RefundDetailRow& businessRow, RefundDetailRow& realEstateRow,
+                                 RefundDetailRow& otherRow, std::int32_t startIndex, std::int32_t endIndex,
+                                 const StDATAINFO& record);
+
+    // Read from the period condition.
+    std::int32_t StartMonthIndex() const;
+    std::int32_t EndMonthIndex() const;
+    // The last month index of a summary: 18 when the year-end closing is
+    // included, else 15 when the interim closing follows the end index, else
+    // the end index.
+    std::int32_t SummaryEndIndex() const;
+    // A later entry selects the year-end closing (month kind 18).
+    bool YearEndClosingIncluded() const;
+    // The data has an interim settlement and the range ends with month index 6.
+    bool InterimClosingIncluded(const StDATAINFO& record) const;
+
+    // The journal amount of a side: without tax, or with its tax under
+    // tax-inclusive bookkeeping.
+    static std::int64_t JournalAmount(std::int64_t withoutTax, std::int64_t tax, const StSHOHIZEIINFO& settings);
+};

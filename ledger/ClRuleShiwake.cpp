@@ -1,0 +1,212 @@
+// The journal rule on the ledger: journal lines selected by a condition
+// list, streamed one by one from the journal; counts and rate and business
+// type checks answered from journal_line_total.
+#include "engine/ClRuleShiwake.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "engine/EngineTypes.h"
+#include "ledger/JournalQuery.h"
+#include "ledger/LedgerSession.h"
+#include "ledger/RecordFill.h"
+#include "ledger/Statement.h"
+
+struct ClRuleShiwakeWalk {
+    sqlite3* db = nullptr;                       // the connection the walk reads
+    bool allFields = false;                      // every field of the record, not only the sides
+    std::unique_ptr<ledger::Statement> statement;  // null once the walk has ended
+};
+
+namespace {
+
+// Whether v fits the integral type T.
+template <typename T>
+bool Fits(std::int64_t v)
+{
+    return v >= std::numeric_limits<T>::min() && v <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
+}
+
+// Fills the record from the walk's current row (journal columns are STRICT
+// integers, in the order of PrepareJournalWalk); 0 or kBadValue for a value
+// that does not fit its field.
+int FillLine(const ledger::Statement& stmt, bool allFields, StSWKTINFO* record)
+{
+    constexpr int kSideFields = 11;
+    constexpr int kAllFields = 17;
+    std::int64_t v[kAllFields] = {};
+    const int count = allFields ? kAllFields : kSideFields;
+    for (int column = 0; column < count; ++column) {
+        v[column] = stmt.Int64(column);
+    }
+    bool fits = Fits<std::int32_t>(v[0]);
+    for (int base : {1, 6}) {
+        fits = fits && Fits<std::int32_t>(v[base]) && Fits<std::int32_t>(v[base + 1]) &&
+               Fits<std::uint8_t>(v[base + 4]);
+    }
+    fits = fits && Fits<std::int32_t>(v[11]) && Fits<std::int16_t>(v[12]) && Fits<std::uint8_t>(v[13]) &&
+           Fits<std::uint16_t>(v[14]) && Fits<std::uint8_t>(v[15]) && Fits<std::uint16_t>(v[16]);
+    if (!fits) {
+        return ledger::BadValue("journal line " + std::to_string(v[0]));
+    }
+    StSWKTINFO work{};
+    work.nLineNo = static_cast<std::int32_t>(v[0]);
+    work.nDebitKamokuID = static_cast<std::int32_t>(v[1]);
+    work.nDebitBumonCode = static_cast<std::int32_t>(v[2]);
+    work.debitZeinuki = v[3];
+    work.debitZeigaku = v[4];
+    work.byDebitZeiKubun = static_cast<std::uint8_t>(v[5]);
+    work.nCreditKamokuID = static_cast<std::int32_t>(v[6]);
+    work.nCreditBumonCode = static_cast<std::int32_t>(v[7]);
+    work.creditZeinuki = v[8];
+    work.creditZeigaku = v[9];
+    work.byCreditZeiKubun = static_cast<std::uint8_t>(v[10]);
+    work.nDate = static_cast<std::int32_t>(v[11]);
+    work.nClosing = static_cast<std::int16_t>(v[12]);
+    work.byDebitJigyoBunrui = static_cast<std::uint8_t>(v[13]);
+    work.wDebitZeiRate = static_cast<std::uint16_t>(v[14]);
+    work.byCreditJigyoBunrui = static_cast<std::uint8_t>(v[15]);
+    work.wCreditZeiRate = static_cast<std::uint16_t>(v[16]);
+    std::memcpy(record, &work, sizeof work);
+    return 0;
+}
+
+// The sum of the first column of a line-totals query that yields one row,
+// as an int; 0 or an engine code.
+int CountOf(std::unique_ptr<ledger::Statement>& stmt, int* count)
+{
+    if (stmt->Step() != SQLITE_ROW) {
+        return ledger::Failure(engine::kStorageError);
+    }
+    const auto value = ledger::ColumnAs<int>(*stmt, 0);
+    if (!value) {
+        return ledger::BadValue("the number of journal lines");
+    }
+    *count = *value;
+    return 0;
+}
+
+}  // namespace
+
+ClRuleShiwake::ClRuleShiwake() = default;
+ClRuleShiwake::~ClRuleShiwake() = default;
+
+int ClRuleShiwake::GetSwkCount(StFINDINFO* condition, void* /*displaySettings*/, int* count)
+{
+    if (count == nullptr) {
+        return ledger::Failure(engine::kInvalidArgument, "GetSwkCount: no count");
+    }
+    *count = 0;
+    std::unique_ptr<ledger::Statement> stmt;
+    if (const int code = ledger::PrepareLineTotals(m_strDataID, condition, "coalesce(sum(lines), 0)", "", 0, &stmt);
+        code != 0) {
+        return code;
+    }
+    return CountOf(stmt, count);
+}
+
+int ClRuleShiwake::MoveReady(StFINDINFO* condition, void* /*order*/, void* /*displaySettings*/, int cursorType)
+{
+    m_pWalk.reset();
+    auto walk = std::make_unique<ClRuleShiwakeWalk>();
+    walk->allFields = cursorType != kCursorSides;
+    if (const int code = ledger::PrepareJournalWalk(m_strDataID, condition, walk->allFields, &walk->statement);
+        code != 0) {
+        return code;
+    }
+    walk->db = ledger::Database();
+    m_pWalk = std::move(walk);
+    return 0;
+}
+
+int ClRuleShiwake::MoveNext(StSWKTINFO* record)
+{
+    if (record == nullptr) {
+        return ledger::Failure(engine::kInvalidArgument, "ClRuleShiwake::MoveNext: no record");
+    }
+    if (!m_pWalk) {
+        return ledger::Failure(engine::kInvalidArgument, "ClRuleShiwake::MoveNext: no walk is ready");
+    }
+    if (!m_pWalk->statement) {
+        return engine::kEndOfData;
+    }
+    if (m_pWalk->db != ledger::Database()) {
+        m_pWalk->statement.reset();
+        return ledger::Failure(engine::kNotConnected, "the connection of the walk was closed");
+    }
+    const int rc = m_pWalk->statement->Step();
+    if (rc == SQLITE_ROW) {
+        return FillLine(*m_pWalk->statement, m_pWalk->allFields, record);
+    }
+    // Ended or failed: release the statement, and with it the read lock.
+    m_pWalk->statement.reset();
+    return rc == SQLITE_DONE ? engine::kEndOfData : ledger::Failure(engine::kStorageError);
+}
+
+int ClRuleShiwake::MoveFinish()
+{
+    m_pWalk.reset();
+    return 0;
+}
+
+int ClRuleShiwake::CheckExistSwkByZeiRate(StFINDINFO* condition, int* flags, int /*option*/)
+{
+    if (flags == nullptr) {
+        return ledger::Failure(engine::kInvalidArgument, "CheckExistSwkByZeiRate: no flags");
+    }
+    *flags = 0;
+    std::unique_ptr<ledger::Statement> stmt;
+    if (const int code = ledger::PrepareLineTotals(m_strDataID, condition, "DISTINCT debit_rate, credit_rate", "",
+                                                   0, &stmt);
+        code != 0) {
+        return code;
+    }
+    int found = 0;
+    int rc = 0;
+    while ((rc = stmt->Step()) == SQLITE_ROW) {
+        for (int column = 0; column < 2; ++column) {
+            std::int64_t rate = 0;
+            stmt->Integer(column, &rate);
+            switch (rate) {
+            case 300:
+                found |= 0x1;
+                break;
+            case 500:
+                found |= 0x2;
+                break;
+            case 800:
+                found |= 0x4;
+                break;
+            case 1000:
+                found |= 0x8;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        return ledger::Failure(engine::kStorageError);
+    }
+    *flags = found;
+    return 0;
+}
+
+int ClRuleShiwake::CheckExistSwkByJigyoBunrui(StFINDINFO* condition, int businessType, int* count)
+{
+    if (count == nullptr) {
+        return ledger::Failure(engine::kInvalidArgument, "CheckExistSwkByJigyoBunrui: no count");
+    }
+    *count = 0;
+    std::unique_ptr<ledger::Statement> stmt;
+    if (const int code =
+            ledger::PrepareLineTotals(m_strDataID, condition, "coalesce(sum(lines), 0)",
+                                      "debit_business_type = ?2 OR credit_business_type = ?2", businessType, &stmt);
+        code != 0) {
+        return code;
+    }
+    return CountOf(stmt, count);
+}

@@ -1,0 +1,46 @@
+// The totals the ledger keeps of its journal, so that the engine's account,
+// tax and line-count queries never read the journal line by line.
+//
+// Four tables, kept right by SQLite triggers whatever writes the journal or
+// the company data (the engine, mizunara, the sqlite3 command):
+//   journal_period          per data: period, closing day and the number of
+//                           the first accounting month (from company_data,
+//                           its first row in seq order);
+//   journal_account_total   per data, department, account and month kind:
+//                           debit and credit amounts, taxes and side counts;
+//   journal_tax_total       per data, rate, account and month kind: the same
+//                           for sides of tax class 1 or 2 only;
+//   journal_line_total      per data, month kind and the tax class, rate and
+//                           business type of both sides: line counts and the
+//                           amounts and taxes of both sides.
+// The month kind of a line is 1..12 (its accounting month within the
+// period), 15 or 18 (interim or year-end closing line) or 0 (dated outside
+// the period, or no company data for it). A change of a data's period
+// recomputes that data's totals.
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+namespace ledger {
+
+// Places of the period values in a month-kind expression: SQL texts, either
+// columns of journal_period or bound parameters.
+struct PeriodSql {
+    std::string from;
+    std::string to;
+    std::string closingDay;
+    std::string firstMonth;
+};
+
+// The SQL expression of the month kind of a journal line with the given
+// date and closing texts under a period.
+std::string MonthKindSql(const std::string& date, const std::string& closing, const PeriodSql& period);
+
+// Creates the totals tables, their triggers and the journal's date index,
+// and computes the totals of every data already in the ledger. Runs inside
+// the caller's transaction. SQLITE_OK or an SQLite code.
+int CreateJournalTotals(sqlite3* db);
+
+}  // namespace ledger

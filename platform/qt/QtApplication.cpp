@@ -1,0 +1,69 @@
+#include "platform/qt/QtApplication.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QStringList>
+
+#include "platform/qt/QtText.h"
+
+namespace platform::qt {
+
+void EnsureQtApplication()
+{
+    if (QCoreApplication::instance() != nullptr) {
+        return;
+    }
+    // Qt keeps references to argc and argv, so both live as long as the process.
+    static int argc = 1;
+    static char name[] = "TaxBridge";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // reachable through qApp until the process ends
+}
+
+namespace {
+
+QString InstalledFamily(const QStringList& candidates)
+{
+    const QStringList families = QFontDatabase::families();
+    for (const QString& candidate : candidates) {
+        for (const QString& family : families) {
+            if (family.compare(candidate, Qt::CaseInsensitive) == 0) {
+                return family;
+            }
+        }
+    }
+    return QString();
+}
+
+QString JapaneseGothicFamily()
+{
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    for (const QString& family : japanese) {
+        if (family.contains(QStringLiteral("Gothic"), Qt::CaseInsensitive) ||
+            family.contains(QStringLiteral("ゴシック")) || family.contains(QStringLiteral("Sans"), Qt::CaseInsensitive)) {
+            return family;
+        }
+    }
+    return japanese.isEmpty() ? QString() : japanese.front();
+}
+
+}  // namespace
+
+QFont DialogFont(const char* cp932FaceName, int points)
+{
+    QString family = InstalledFamily({FromCp932(cp932FaceName != nullptr ? cp932FaceName : ""),
+                                      QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                                      QStringLiteral("IPA Pゴシック")});
+    if (family.isEmpty()) {
+        family = JapaneseGothicFamily();
+    }
+    QFont font;
+    if (!family.isEmpty()) {
+        font.setFamily(family);
+    }
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(points > 0 ? points : 9);
+    return font;
+}
+
+}  // namespace platform::qt

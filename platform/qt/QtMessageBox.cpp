@@ -1,0 +1,135 @@
+#include "platform/qt/QtMessageBox.h"
+
+#include <QPushButton>
+
+#include "platform/qt/QtText.h"
+
+namespace platform::qt {
+
+namespace {
+
+struct ButtonSpec {
+    int reply;
+    const char16_t* text;
+};
+
+std::vector<ButtonSpec> ButtonsOf(win32::UINT style)
+{
+    switch (style & 0x0F) {
+    case 0x01:
+        return {{win32::IDOK, u"OK"}, {win32::IDCANCEL, u"キャンセル"}};
+    case 0x03:
+        return {{win32::IDYES, u"はい"}, {win32::IDNO, u"いいえ"}, {win32::IDCANCEL, u"キャンセル"}};
+    case 0x04:
+        return {{win32::IDYES, u"はい"}, {win32::IDNO, u"いいえ"}};
+    default:
+        return {{win32::IDOK, u"OK"}};
+    }
+}
+
+QMessageBox::Icon IconOf(win32::UINT style)
+{
+    switch (style & 0xF0) {
+    case 0x10:
+        return QMessageBox::Critical;
+    case 0x20:
+        return QMessageBox::Question;
+    case 0x30:
+        return QMessageBox::Warning;
+    case 0x40:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+QtMessageBox::QtMessageBox(QWidget* parent, std::string_view text, std::string_view caption, win32::UINT style)
+    : QMessageBox(parent)
+{
+    setWindowTitle(FromCp932(caption));
+    setTextFormat(Qt::PlainText);
+    setText(FromCp932(text));
+    setIcon(IconOf(style));
+    // Action roles keep the buttons in the order they are added, Windows' order.
+    for (const ButtonSpec& spec : ButtonsOf(style)) {
+        QPushButton* button = addButton(QString::fromUtf16(spec.text), QMessageBox::ActionRole);
+        m_buttons.push_back({spec.reply, button});
+    }
+    const std::size_t wanted = (style & 0x0F00) >> 8;
+    m_nDefault = wanted < m_buttons.size() ? wanted : 0;
+    setDefaultButton(m_buttons[m_nDefault].button);
+    if (QPushButton* cancel = ButtonOf(win32::IDCANCEL)) {
+        setEscapeButton(cancel);
+    } else if (m_buttons.size() == 1) {
+        setEscapeButton(m_buttons.front().button);
+    }
+}
+
+QPushButton* QtMessageBox::ButtonOf(int reply) const
+{
+    for (const Button& button : m_buttons) {
+        if (button.reply == reply) {
+            return button.button;
+        }
+    }
+    return nullptr;
+}
+
+int QtMessageBox::Reply() const
+{
+    const QAbstractButton* clicked = clickedButton();
+    for (const Button& button : m_buttons) {
+        if (button.button == clicked) {
+            return button.reply;
+        }
+    }
+    return DefaultReply();
+}
+
+const char* QtMessageBox::IconName(win32::UINT style)
+{
+    switch (style & 0xF0) {
+    case 0x10:
+        return "error";
+    case 0x20:
+        return "question";
+    case 0x30:
+        return "warning";
+    case 0x40:
+        return "information";
+    default:
+        return "none";
+    }
+}
+
+const char* QtMessageBox::ButtonsName(win32::UINT style)
+{
+    switch (style & 0x0F) {
+    case 0x01:
+        return "okcancel";
+    case 0x03:
+        return "yesnocancel";
+    case 0x04:
+        return "yesno";
+    default:
+        return "ok";
+    }
+}
+
+const char* QtMessageBox::ReplyName(int reply)
+{
+    switch (reply) {
+    case win32::IDYES:
+        return "yes";
+    case win32::IDNO:
+        return "no";
+    case win32::IDCANCEL:
+        return "cancel";
+    default:
+        return "ok";
+    }
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,42 @@
+// A message box as Win32's MessageBoxA shows it: caption, icon, and the
+// buttons of its style in Windows' order with Japanese texts ("はい",
+// "いいえ", "OK", "キャンセル"), the default button from the style. Escape
+// answers OK or Cancel where the box has one; a Yes/No box has no escape.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <QMessageBox>
+
+#include "platform/Win32.h"
+
+namespace platform::qt {
+
+class QtMessageBox : public QMessageBox {
+public:
+    QtMessageBox(QWidget* parent, std::string_view text, std::string_view caption, win32::UINT style);
+
+    // The reply (IDOK, IDCANCEL, IDYES, IDNO) of the button the user chose;
+    // the default button's when none was clicked.
+    int Reply() const;
+    int DefaultReply() const { return m_buttons[m_nDefault].reply; }
+    // The button of a reply, or null when the box has none.
+    QPushButton* ButtonOf(int reply) const;
+    bool Offers(int reply) const { return ButtonOf(reply) != nullptr; }
+
+    // Names used in the transcript.
+    static const char* IconName(win32::UINT style);
+    static const char* ButtonsName(win32::UINT style);
+    static const char* ReplyName(int reply);
+
+private:
+    struct Button {
+        int reply;
+        QPushButton* button;
+    };
+    std::vector<Button> m_buttons;
+    std::size_t m_nDefault = 0;
+};
+
+}  // namespace platform::qt

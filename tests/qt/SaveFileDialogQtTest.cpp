@@ -1,0 +1,169 @@
+// The browse action on real widgets: Qt's own save-file dialog opened with
+// the request's title, filter, default extension, folder and file name, and
+// the chosen file turned back into its Windows form.
+#include <filesystem>
+#include <memory>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "platform/qt/QtDialog.h"
+#include "platform/qt/QtSaveFileDialog.h"
+#include "resources/ControlIds.h"
+#include "tests/qt/QtTestSupport.h"
+
+using platform::qt::QtDialogWindow;
+using platform::qt::QtSaveFileDialog;
+
+namespace {
+
+struct SeenDialog {
+    QString title;
+    QStringList filters;
+    QString suffix;
+    QString folder;
+    QString fileName;
+    bool nonNative = false;
+    bool saveMode = false;
+};
+
+// Once the file dialog is open: records it, then types the name (an empty
+// one cancels) and presses the accept button.
+void InspectAndAnswer(SeenDialog* seen, const QString& typed)
+{
+    QTimer::singleShot(0, qApp, [seen, typed] {
+        auto* dialog = dynamic_cast<QtSaveFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        seen->title = dialog->windowTitle();
+        seen->filters = dialog->nameFilters();
+        seen->suffix = dialog->defaultSuffix();
+        seen->folder = dialog->directory().absolutePath();
+        seen->fileName = dialog->FileNameEdit()->text();
+        seen->nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        seen->saveMode = dialog->acceptMode() == QFileDialog::AcceptSave;
+        if (typed.isEmpty()) {
+            QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+            return;
+        }
+        QLineEdit* name = dialog->FileNameEdit();
+        name->setCompleter(nullptr);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, typed);
+        QTest::mouseClick(dialog->AcceptButton(), Qt::LeftButton);
+    });
+}
+
+}  // namespace
+
+class SaveFileDialogQtTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<qttest::DialogWorld> m_world;
+    std::unique_ptr<ConditionDialog> m_dialog;
+
+private slots:
+    void init()
+    {
+        m_world = std::make_unique<qttest::DialogWorld>();
+        m_dialog = std::make_unique<ConditionDialog>();
+        qttest::SetUpTestCompany(*m_dialog);
+    }
+
+    void cleanup()
+    {
+        m_dialog.reset();
+        m_world.reset();
+    }
+
+    void browseOpensTheRequestedDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("path");  // the output path afterwards
+        QTest::newRow("a name without extension gets .XML") << "chosen" << "C:\\out\\chosen.XML";
+        QTest::newRow("a name with its extension") << "tax.xml" << "C:\\out\\tax.xml";
+        QTest::newRow("cancel keeps the path") << "" << "C:\\out\\old.xml";
+    }
+
+    void browseOpensTheRequestedDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, path);
+        m_world->WriteSettingsLine("USR01/3/12:0/4/3/C:\\out\\old.xml\n");
+        SeenDialog seen;
+        QString pathAfter;
+        int focusAfter = 0;
+        qttest::RunScripted(m_world->UseQt(), *m_dialog, [&](QtDialogWindow& window) {
+            InspectAndAnswer(&seen, typed);
+            QTest::mouseClick(window.Widget(IDC_BROWSE), Qt::LeftButton);
+            pathAfter = qobject_cast<QLineEdit*>(window.Widget(IDC_OUTPUT_PATH))->text();
+            focusAfter = window.GetFocus();
+        });
+        QCOMPARE(seen.title, QStringLiteral("保存ファイルを指定"));
+        QCOMPARE(seen.filters, QStringList{QStringLiteral("Xml Files (*.xml)")});
+        QCOMPARE(seen.suffix, QStringLiteral("XML"));
+        QCOMPARE(seen.folder, QString::fromStdString(m_world->HostC("out")));
+        QCOMPARE(seen.fileName, QStringLiteral("old.xml"));
+        QVERIFY(seen.nonNative);
+        QVERIFY(seen.saveMode);
+        QCOMPARE(pathAfter, path);
+        QCOMPARE(focusAfter, int(IDC_RUN));
+        const auto events = m_world->Events("savefile");
+        QCOMPARE(events.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(events[0].at("answer")), typed.isEmpty() ? QStringLiteral("cancel") : path);
+    }
+
+    void wildcardNameIsNotAFileName()
+    {
+        platform::SaveFileRequest request;
+        request.fileName = "*.xml";
+        request.initialFolder = "C:\\out\\";
+        request.filter = "Xml Files (*.xml)|*.xml||";
+        QtSaveFileDialog dialog(nullptr, request);
+        QVERIFY(dialog.FileNameEdit()->text().isEmpty());
+    }
+
+    void filesWithoutAWindowsFormAreRefused()
+    {
+        // Only C: is mapped; a file elsewhere has no Windows path.
+        testsupport::ScopedEnv drives("TAXBRIDGE_DRIVES", "C=" + m_world->m_dir.Path() + "/c:fixed;Z=");
+        const std::string outside = m_world->m_dir / "elsewhere";
+        std::filesystem::create_directories(outside);
+        platform::SaveFileRequest request;
+        request.filter = "Xml Files (*.xml)|*.xml||";
+        QtSaveFileDialog dialog(nullptr, request);
+        dialog.SetQuiet(true);
+        dialog.setDirectory(QString::fromStdString(outside));
+        dialog.selectFile(QString::fromStdString(outside + "/tax.xml"));
+        dialog.accept();
+        QVERIFY(!dialog.Refusal().isEmpty());
+        QVERIFY(dialog.result() != QDialog::Accepted);
+
+        dialog.selectFile(QString::fromStdString(m_world->HostC("missing/tax.xml")));
+        dialog.accept();
+        QVERIFY(dialog.Refusal().contains(QStringLiteral("フォルダが存在しません")));
+    }
+
+    void filtersBecomeQtNameFilters_data()
+    {
+        QTest::addColumn<QString>("windows");
+        QTest::addColumn<QStringList>("qt");
+        QTest::newRow("the component's filter") << "Xml Files (*.xml)|*.xml||" << QStringList{QStringLiteral("Xml Files (*.xml)")};
+        QTest::newRow("patterns added to a bare description")
+            << "Data|*.xml;*.txt|All|*.*||" << QStringList{QStringLiteral("Data (*.xml *.txt)"), QStringLiteral("All (*.*)")};
+    }
+
+    void filtersBecomeQtNameFilters()
+    {
+        QFETCH(QString, windows);
+        QFETCH(QStringList, qt);
+        QCOMPARE(QtSaveFileDialog::NameFilters(windows.toStdString()), qt);
+    }
+};
+
+QTEST_MAIN(SaveFileDialogQtTest)
+#include "SaveFileDialogQtTest.moc"
