@@ -152,7 +152,8 @@ void QtDialogWindow::CreateControls(const DialogTemplate& dialogTemplate)
         control.widget->setFocusPolicy(IsFocusable(source.kind) ? Qt::StrongFocus : Qt::NoFocus);
         m_pDialog->WatchKeys(control.widget);
         m_controls.push_back(control);
-        SetText(id, control.text);
+        // By the control itself, not by id: statics nobody addresses share id -1.
+        ShowText(m_controls.back(), m_controls.back().text);
     }
 }
 
@@ -248,26 +249,30 @@ Cp932Validator* QtDialogWindow::Validator(int id) const
 
 void QtDialogWindow::SetText(int id, std::string_view text)
 {
-    Control* control = Find(id);
-    if (control == nullptr) {
-        return;
+    if (Control* control = Find(id)) {
+        ShowText(*control, text);
     }
-    control->text = std::string(text);
+}
+
+void QtDialogWindow::ShowText(Control& control, std::string_view text)
+{
+    // The text may be a view of the control's own text: convert it first.
     const QString shown = FromCp932(text);
-    switch (control->kind) {
+    control.text = std::string(text);
+    switch (control.kind) {
     case ControlKind::Static:
-        static_cast<QLabel*>(control->widget)->setText(shown);
+        static_cast<QLabel*>(control.widget)->setText(shown);
         break;
     case ControlKind::Edit:
         // Text set by the program ignores the edit's limit, as in Windows.
-        static_cast<QLineEdit*>(control->widget)->setText(shown);
+        static_cast<QLineEdit*>(control.widget)->setText(shown);
         break;
     case ControlKind::PushButton:
     case ControlKind::RadioButton:
-        static_cast<QAbstractButton*>(control->widget)->setText(shown);
+        static_cast<QAbstractButton*>(control.widget)->setText(shown);
         break;
     case ControlKind::GroupBox:
-        static_cast<QGroupBox*>(control->widget)->setTitle(shown);
+        static_cast<QGroupBox*>(control.widget)->setTitle(shown);
         break;
     case ControlKind::Picture:
     case ControlKind::ProgressBar:

@@ -119,6 +119,8 @@ private:
     void SetMnemonicTargets();
     const Control* Find(int id) const;
     Control* Find(int id);
+    // Shows a text in one control and keeps it as the control's text.
+    void ShowText(Control& control, std::string_view text);
     int IndexOf(int id) const;
     void Frame();
 

@@ -267,6 +267,15 @@ private slots:
                 QCOMPARE(window.Widget(control.id)->geometry(),
                          units.ToPixels(control.x, control.y, control.cx, control.cy));
             }
+            // Statics nobody addresses share one id; each shows its own text.
+            int separators = 0;
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                separators += label->text() == QStringLiteral("：") ? 1 : 0;
+            }
+            QCOMPARE(separators, 5);
+            // Long template texts reach their widgets whole.
+            QCOMPARE(qobject_cast<QAbstractButton*>(window.Widget(IDC_MODE_SAVED_RETURN))->text(),
+                     QStringLiteral("連動元製品の[消費税申告書作成]で入力した値を使用する(&P)"));
             for (int id : {IDC_START_MONTH, IDC_END_MONTH}) {
                 QVERIFY(Edit(window, id)->alignment().testFlag(Qt::AlignRight));
                 QVERIFY(window.Validator(id)->DigitsOnly());
