@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Transcript.h"
+#include "platform/WindowEvents.h"
 
 namespace platform {
 
@@ -142,7 +142,7 @@ void MemoryDialogWindow::EndDialog(int result)
     }
     // A modeless dialog is hidden.
     m_bVisible = false;
-    AppendTranscript(TranscriptEvent("dialog-close").Number("id", m_nTemplateId).Number("result", result));
+    RecordDialogClose(m_nTemplateId, result);
 }
 
 void MemoryDialogWindow::ProgressSetRange(int id, int lower, int upper)

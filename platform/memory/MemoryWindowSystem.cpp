@@ -5,6 +5,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/Transcript.h"
+#include "platform/WindowEvents.h"
 
 namespace platform {
 
@@ -17,60 +18,6 @@ AnswersFile AnswersFromEnvironment()
         return AnswersFile();
     }
     return AnswersFile::Load(path);
-}
-
-struct Button {
-    int reply;
-    const char* name;
-};
-
-// The buttons of a message box style, first the leftmost.
-std::vector<Button> ButtonsOf(win32::UINT style, const char** kind)
-{
-    switch (style & 0x0F) {
-    case 0x01:
-        *kind = "okcancel";
-        return {{win32::IDOK, "ok"}, {win32::IDCANCEL, "cancel"}};
-    case 0x03:
-        *kind = "yesnocancel";
-        return {{win32::IDYES, "yes"}, {win32::IDNO, "no"}, {win32::IDCANCEL, "cancel"}};
-    case 0x04:
-        *kind = "yesno";
-        return {{win32::IDYES, "yes"}, {win32::IDNO, "no"}};
-    default:
-        *kind = "ok";
-        return {{win32::IDOK, "ok"}};
-    }
-}
-
-const char* IconOf(win32::UINT style)
-{
-    switch (style & 0xF0) {
-    case 0x10:
-        return "error";
-    case 0x20:
-        return "question";
-    case 0x30:
-        return "warning";
-    case 0x40:
-        return "information";
-    default:
-        return "none";
-    }
-}
-
-const char* ReplyName(int reply)
-{
-    switch (reply) {
-    case win32::IDYES:
-        return "yes";
-    case win32::IDNO:
-        return "no";
-    case win32::IDCANCEL:
-        return "cancel";
-    default:
-        return "ok";
-    }
 }
 
 bool IsDigit(char c)
@@ -107,43 +54,33 @@ void MemoryWindowSystem::Note(const AnswerAction* action, const std::string& tex
 int MemoryWindowSystem::MessageBox(DialogWindow* owner, std::string_view text, std::string_view caption,
                                    win32::UINT style)
 {
-    const char* kind = "ok";
-    const std::vector<Button> buttons = ButtonsOf(style, &kind);
-    const std::size_t defaultIndex = (style & 0x0F00) >> 8;
-    int reply = buttons[defaultIndex < buttons.size() ? defaultIndex : 0].reply;
+    const std::vector<MessageBoxButton> buttons = MessageBoxButtons(style);
+    int reply = MessageBoxDefaultReply(style);
 
     const AnswerAction* next = m_answers.Peek();
     if (next != nullptr && next->kind == AnswerAction::Kind::Answer) {
         m_answers.Next();
         CountAction();
         bool offered = false;
-        for (const Button& button : buttons) {
+        for (const MessageBoxButton& button : buttons) {
             offered = offered || button.reply == next->reply;
         }
         if (offered) {
             reply = next->reply;
         } else {
-            Note(next, std::string("the message box has no button \"") + ReplyName(next->reply) +
+            Note(next, std::string("the message box has no button \"") + MessageBoxReplyName(next->reply) +
                            "\": its default was taken");
         }
     }
 
-    TranscriptEvent event("messagebox");
-    event.Text("caption", caption).Text("text", text).Utf8("icon", IconOf(style)).Utf8("buttons", kind);
-    if (owner != nullptr) {
-        event.Number("owner", owner->TemplateId());
-    }
-    event.Utf8("answer", ReplyName(reply));
-    AppendTranscript(event);
+    RecordMessageBox(owner, caption, text, style, reply);
     return reply;
 }
 
 int MemoryWindowSystem::RunModal(const DialogTemplate& dialogTemplate, DialogHandler& handler, win32::HWND)
 {
     MemoryDialogWindow window(dialogTemplate, true);
-    AppendTranscript(TranscriptEvent("dialog-open")
-                         .Number("id", dialogTemplate.id)
-                         .Text("title", dialogTemplate.title != nullptr ? dialogTemplate.title : ""));
+    RecordDialogOpen(dialogTemplate, false);
     handler.OnInitDialog(window);
     if (!window.Ended() && window.GetFocus() == 0) {
         // The dialog manager focuses the first tab stop when the handler set no focus.
@@ -176,8 +113,7 @@ int MemoryWindowSystem::RunModal(const DialogTemplate& dialogTemplate, DialogHan
         }
     }
 
-    AppendTranscript(
-        TranscriptEvent("dialog-close").Number("id", dialogTemplate.id).Number("result", window.Result()));
+    RecordDialogClose(dialogTemplate.id, window.Result());
     return window.Result();
 }
 
@@ -185,10 +121,7 @@ std::unique_ptr<DialogWindow> MemoryWindowSystem::CreateModeless(const DialogTem
                                                                  DialogHandler* handler)
 {
     auto window = std::make_unique<MemoryDialogWindow>(dialogTemplate, false);
-    AppendTranscript(TranscriptEvent("dialog-open")
-                         .Number("id", dialogTemplate.id)
-                         .Text("title", dialogTemplate.title != nullptr ? dialogTemplate.title : "")
-                         .Number("modeless", 1));
+    RecordDialogOpen(dialogTemplate, true);
     if (handler != nullptr) {
         handler->OnInitDialog(*window);
     }
@@ -207,22 +140,7 @@ std::optional<std::string> MemoryWindowSystem::GetSaveFileName(DialogWindow* own
         }
     }
 
-    TranscriptEvent event("savefile");
-    event.Text("title", request.title)
-        .Text("fileName", request.fileName)
-        .Text("initialFolder", request.initialFolder)
-        .Text("defaultExtension", request.defaultExtension)
-        .Text("filter", request.filter)
-        .Number("flags", request.flags);
-    if (owner != nullptr) {
-        event.Number("owner", owner->TemplateId());
-    }
-    if (chosen) {
-        event.Text("answer", *chosen);
-    } else {
-        event.Utf8("answer", "cancel");
-    }
-    AppendTranscript(event);
+    RecordSaveFile(owner, request, chosen);
     return chosen;
 }
 

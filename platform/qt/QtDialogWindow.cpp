@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QStyle>
 
-#include "platform/Transcript.h"
+#include "platform/WindowEvents.h"
 #include "platform/qt/Cp932Validator.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/QtApplication.h"
@@ -419,7 +419,7 @@ void QtDialogWindow::EndDialog(int result)
     }
     // A modeless dialog is hidden.
     m_pDialog->hide();
-    AppendTranscript(TranscriptEvent("dialog-close").Number("id", m_nTemplateId).Number("result", result));
+    RecordDialogClose(m_nTemplateId, result);
 }
 
 void QtDialogWindow::Exec()

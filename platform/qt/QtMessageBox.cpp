@@ -88,48 +88,4 @@ int QtMessageBox::Reply() const
     return DefaultReply();
 }
 
-const char* QtMessageBox::IconName(win32::UINT style)
-{
-    switch (style & 0xF0) {
-    case 0x10:
-        return "error";
-    case 0x20:
-        return "question";
-    case 0x30:
-        return "warning";
-    case 0x40:
-        return "information";
-    default:
-        return "none";
-    }
-}
-
-const char* QtMessageBox::ButtonsName(win32::UINT style)
-{
-    switch (style & 0x0F) {
-    case 0x01:
-        return "okcancel";
-    case 0x03:
-        return "yesnocancel";
-    case 0x04:
-        return "yesno";
-    default:
-        return "ok";
-    }
-}
-
-const char* QtMessageBox::ReplyName(int reply)
-{
-    switch (reply) {
-    case win32::IDYES:
-        return "yes";
-    case win32::IDNO:
-        return "no";
-    case win32::IDCANCEL:
-        return "cancel";
-    default:
-        return "ok";
-    }
-}
-
 }  // namespace platform::qt

@@ -25,11 +25,6 @@ public:
     QPushButton* ButtonOf(int reply) const;
     bool Offers(int reply) const { return ButtonOf(reply) != nullptr; }
 
-    // Names used in the transcript.
-    static const char* IconName(win32::UINT style);
-    static const char* ButtonsName(win32::UINT style);
-    static const char* ReplyName(int reply);
-
 private:
     struct Button {
         int reply;

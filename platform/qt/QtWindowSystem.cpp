@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "platform/DriveMap.h"
-#include "platform/Transcript.h"
+#include "platform/WindowEvents.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDialog.h"
 #include "platform/qt/QtDialogWindow.h"
@@ -63,7 +63,7 @@ int QtWindowSystem::MessageBox(DialogWindow* owner, std::string_view text, std::
                 wanted = next->reply;
             } else {
                 m_answers.Note(next, std::string("the message box has no button \"") +
-                                         QtMessageBox::ReplyName(next->reply) + "\": its default was taken");
+                                         MessageBoxReplyName(next->reply) + "\": its default was taken");
             }
         }
         QTimer::singleShot(m_answers.Delay(), &box, [&box, wanted] {
@@ -77,24 +77,13 @@ int QtWindowSystem::MessageBox(DialogWindow* owner, std::string_view text, std::
     box.exec();
     const int reply = box.Reply();
 
-    TranscriptEvent event("messagebox");
-    event.Text("caption", caption)
-        .Text("text", text)
-        .Utf8("icon", QtMessageBox::IconName(style))
-        .Utf8("buttons", QtMessageBox::ButtonsName(style));
-    if (owner != nullptr) {
-        event.Number("owner", owner->TemplateId());
-    }
-    event.Utf8("answer", QtMessageBox::ReplyName(reply));
-    AppendTranscript(event);
+    RecordMessageBox(owner, caption, text, style, reply);
     return reply;
 }
 
 int QtWindowSystem::RunModal(const DialogTemplate& dialogTemplate, DialogHandler& handler, win32::HWND)
 {
-    AppendTranscript(TranscriptEvent("dialog-open")
-                         .Number("id", dialogTemplate.id)
-                         .Text("title", dialogTemplate.title != nullptr ? dialogTemplate.title : ""));
+    RecordDialogOpen(dialogTemplate, false);
     QtDialogWindow window(dialogTemplate, true, &handler);
     window.Guard([&] { handler.OnInitDialog(window); });
     if (!window.Ended() && window.GetFocus() == 0) {
@@ -113,8 +102,7 @@ int QtWindowSystem::RunModal(const DialogTemplate& dialogTemplate, DialogHandler
     window.Exec();
     window.RethrowIfFailed();
 
-    AppendTranscript(
-        TranscriptEvent("dialog-close").Number("id", dialogTemplate.id).Number("result", window.Result()));
+    RecordDialogClose(dialogTemplate.id, window.Result());
     return window.Result();
 }
 
@@ -157,10 +145,7 @@ std::unique_ptr<DialogWindow> QtWindowSystem::CreateModeless(const DialogTemplat
                                                              DialogHandler* handler)
 {
     auto window = std::make_unique<QtDialogWindow>(dialogTemplate, false, handler);
-    AppendTranscript(TranscriptEvent("dialog-open")
-                         .Number("id", dialogTemplate.id)
-                         .Text("title", dialogTemplate.title != nullptr ? dialogTemplate.title : "")
-                         .Number("modeless", 1));
+    RecordDialogOpen(dialogTemplate, true);
     if (handler != nullptr) {
         window->Guard([&] { handler->OnInitDialog(*window); });
     }
@@ -239,22 +224,7 @@ std::optional<std::string> QtWindowSystem::GetSaveFileName(DialogWindow* owner, 
         }
     }
 
-    TranscriptEvent event("savefile");
-    event.Text("title", request.title)
-        .Text("fileName", request.fileName)
-        .Text("initialFolder", request.initialFolder)
-        .Text("defaultExtension", request.defaultExtension)
-        .Text("filter", request.filter)
-        .Number("flags", request.flags);
-    if (owner != nullptr) {
-        event.Number("owner", owner->TemplateId());
-    }
-    if (chosen) {
-        event.Text("answer", *chosen);
-    } else {
-        event.Utf8("answer", "cancel");
-    }
-    AppendTranscript(event);
+    RecordSaveFile(owner, request, chosen);
     return chosen;
 }
 
