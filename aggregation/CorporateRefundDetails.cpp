@@ -117,17 +117,21 @@ int TaxAggregation::SumCorporateRefundDetails(RefundDetailRow& goodsPurchases, R
         }
         const std::int64_t debit = JournalAmount(line.debitZeinuki, line.debitZeigaku, settings);
         const std::int64_t credit = JournalAmount(line.creditZeinuki, line.creditZeigaku, settings);
-        for (const StKAMOKUINFO& account : m_accountList) {
-            ProgressTick();
-            RefundDetailRow* row = rows.Row(CorporateJournalRow(account.dwClassCode));
-            if (row == nullptr) {
-                continue;
+        // Every account of the list is visited for the line (one tick each);
+        // only the line's own accounts can count.
+        ProgressTicks(static_cast<std::int64_t>(m_accountList.size()));
+        if (IsNoTaxablePurchase(line.byDebitZeiKubun)) {
+            for (const std::size_t index : AccountsWithId(line.nDebitKamokuID)) {
+                if (RefundDetailRow* row = rows.Row(CorporateJournalRow(m_accountList[index].dwClassCode))) {
+                    row->nonPurchase = AccumulateAmount(row->nonPurchase, debit);
+                }
             }
-            if (account.nKamokuID == line.nDebitKamokuID && IsNoTaxablePurchase(line.byDebitZeiKubun)) {
-                row->nonPurchase = AccumulateAmount(row->nonPurchase, debit);
-            }
-            if (account.nKamokuID == line.nCreditKamokuID && IsNoTaxablePurchase(line.byCreditZeiKubun)) {
-                row->nonPurchase = DeductAmount(row->nonPurchase, credit);
+        }
+        if (IsNoTaxablePurchase(line.byCreditZeiKubun)) {
+            for (const std::size_t index : AccountsWithId(line.nCreditKamokuID)) {
+                if (RefundDetailRow* row = rows.Row(CorporateJournalRow(m_accountList[index].dwClassCode))) {
+                    row->nonPurchase = DeductAmount(row->nonPurchase, credit);
+                }
             }
         }
     }

@@ -199,19 +199,27 @@ int TaxAggregation::ScanIndividualJournal(IndividualRows& rows, const StDATAINFO
         }
         const std::int64_t debit = JournalAmount(line.debitZeinuki, line.debitZeigaku, settings);
         const std::int64_t credit = JournalAmount(line.creditZeinuki, line.creditZeigaku, settings);
-        for (const StKAMOKUINFO& account : m_accountList) {
-            const IndividualGroup group = IndividualAccountGroup(account.dwClassCode);
-            if (group == IndividualGroup::None) {
-                continue;
-            }
-            StBUMONINFO department{};
-            if (account.nKamokuID == line.nDebitKamokuID && IsNoTaxablePurchase(line.byDebitZeiKubun)) {
+        // Only the line's own accounts can count; they are looked up, not searched for.
+        if (IsNoTaxablePurchase(line.byDebitZeiKubun)) {
+            for (const std::size_t index : AccountsWithId(line.nDebitKamokuID)) {
+                const IndividualGroup group = IndividualAccountGroup(m_accountList[index].dwClassCode);
+                if (group == IndividualGroup::None) {
+                    continue;
+                }
+                StBUMONINFO department{};
                 const StBUMONINFO* found =
                     LookUpDepartment(*departments, cursor, line.nDebitBumonCode, departmentContext, department);
                 AddToIncomeRows(rows, group, RouteIncome(record.byIncomeCategory, found), debit,
                                 &RefundDetailRow::nonPurchase, false);
             }
-            if (account.nKamokuID == line.nCreditKamokuID && IsNoTaxablePurchase(line.byCreditZeiKubun)) {
+        }
+        if (IsNoTaxablePurchase(line.byCreditZeiKubun)) {
+            for (const std::size_t index : AccountsWithId(line.nCreditKamokuID)) {
+                const IndividualGroup group = IndividualAccountGroup(m_accountList[index].dwClassCode);
+                if (group == IndividualGroup::None) {
+                    continue;
+                }
+                StBUMONINFO department{};
                 const StBUMONINFO* found =
                     LookUpDepartment(*departments, cursor, line.nCreditBumonCode, departmentContext, department);
                 AddToIncomeRows(rows, group, RouteIncome(record.byIncomeCategory, found), credit,

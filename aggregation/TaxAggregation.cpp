@@ -14,6 +14,7 @@ TaxAggregation::~TaxAggregation() = default;
 void TaxAggregation::BuildAccountList(int selection)
 {
     m_accountList.clear();
+    m_accountIndex.clear();
     const auto classCodes = AccountSelectionCodes(selection);
     ClSetKamoku* accounts = AccountSet();
     if (classCodes.empty() || accounts == nullptr) {
@@ -33,7 +34,17 @@ void TaxAggregation::BuildAccountList(int selection)
         record = StKAMOKUINFO{};
     }
     accounts->ReleaseCursor(cursor);
+    for (std::size_t i = 0; i < m_accountList.size(); ++i) {
+        m_accountIndex[m_accountList[i].nKamokuID].push_back(i);
+    }
     ResetActivity(10, 10);
+}
+
+const std::vector<std::size_t>& TaxAggregation::AccountsWithId(std::int32_t accountId) const
+{
+    static const std::vector<std::size_t> none;
+    const auto it = m_accountIndex.find(accountId);
+    return it != m_accountIndex.end() ? it->second : none;
 }
 
 std::int32_t TaxAggregation::StartMonthIndex() const

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "aggregation/Amount.h"
@@ -95,6 +96,11 @@ public:
     std::vector<StKAMOKUINFO> m_accountList;
 
 protected:
+    // Positions in m_accountList of the accounts with the ID, in list order.
+    // A journal pass looks a line's accounts up here instead of comparing
+    // every account of the list with every line.
+    const std::vector<std::size_t>& AccountsWithId(std::int32_t accountId) const;
+
     // The individual rows that the passes of step 4 fill.
     struct IndividualRows {
         RefundDetailRow& businessPurchases;
@@ -131,4 +137,7 @@ protected:
     // The journal amount of a side: without tax, or with its tax under
     // tax-inclusive bookkeeping.
     static std::int64_t JournalAmount(std::int64_t withoutTax, std::int64_t tax, const StSHOHIZEIINFO& settings);
+
+private:
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> m_accountIndex;  // of m_accountList
 };

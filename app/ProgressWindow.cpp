@@ -112,6 +112,41 @@ void ProgressWindow::ProgressTick()
     Repaint();
 }
 
+void ProgressWindow::ProgressTicks(std::int64_t count)
+{
+    if (count <= 0) {
+        return;
+    }
+    if (count == 1 || !m_pWindow) {
+        for (std::int64_t i = 0; i < count; ++i) {
+            ProgressTick();
+        }
+        return;
+    }
+    // The activity bar runs 0 to 10 in steps of 1 (the range the last sweep
+    // set) and starts again from 0 past 10. Eleven ticks bring the counter
+    // back and pass through 0 once, which sets the bar to 0, so after eleven
+    // ticks the bar's state depends on the counter alone: a long run of
+    // ticks is shortened to at most 21 with the same end state.
+    const std::int64_t steps = count >= 22 ? 11 + count % 11 : count;
+    int position = m_pWindow->ProgressGetPos(kActivityBar);
+    bool passedZero = false;
+    for (std::int64_t i = 0; i < steps; ++i) {
+        m_nActivityCounter = m_nActivityCounter == 10 ? 0 : m_nActivityCounter + 1;
+        if (m_nActivityCounter == 0) {
+            position = 0;
+            passedZero = true;
+        }
+        position = position + 1 > 10 ? 0 : position + 1;
+    }
+    m_pWindow->ProgressSetPos(kActivityBar, position);
+    if (passedZero) {
+        m_pWindow->BringToTop();
+        m_pWindow->SetForeground();
+    }
+    Repaint();
+}
+
 void ProgressWindow::OnInitDialog(platform::DialogWindow&) {}
 
 bool ProgressWindow::OnKeyDown(platform::DialogWindow&, const platform::KeyEvent&)

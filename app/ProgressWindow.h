@@ -30,6 +30,9 @@ public:
     void ProgressSweep();
     // Moves the activity bar by one step for one unit of work.
     void ProgressTick();
+    // The same as count calls of ProgressTick, with one repaint: the bar ends
+    // where the single steps would have left it.
+    void ProgressTicks(std::int64_t count);
 
     std::int32_t ActivityCounter() const { return m_nActivityCounter; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/ClRuleBase.h"
@@ -23,5 +24,6 @@ public:
 
 private:
     std::vector<std::int64_t> m_assetIds;  // the selected assets, in asset ID order
+    std::string m_strSelectedDataID;       // UTF-8, the data they belong to
     bool m_bReady = false;
 };

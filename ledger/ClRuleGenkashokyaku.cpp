@@ -61,6 +61,7 @@ int ClRuleGenkashokyaku::MoveReady(StFINDINFO* condition, int /*sortType*/, int 
         m_assetIds.clear();
         return ledger::Failure(engine::kStorageError);
     }
+    m_strSelectedDataID = scope.dataId;
     m_bReady = true;
     return 0;
 }
@@ -89,17 +90,17 @@ int ClRuleGenkashokyaku::Move(int index, StKOTEISHISANINFO* asset, StKOTEINENINF
     if (monthly != nullptr) {
         std::memset(monthly, 0, sizeof *monthly);
     }
-    ledger::DataScope scope;
-    if (const int code = ledger::OpenScope(m_strDataID, &scope); code != 0) {
-        return code;
+    sqlite3* db = ledger::Database();
+    if (db == nullptr) {
+        return ledger::Failure(engine::kNotConnected, "not connected");
     }
-    ledger::Statement stmt(scope.db,
+    ledger::Statement stmt(db,
                            "SELECT asset_id, name, kind, acquired_on, amount, income_kind FROM fixed_asset "
                            "WHERE data_id = ?1 AND asset_id = ?2");
     if (!stmt.Valid()) {
         return ledger::Failure(engine::kStorageError);
     }
-    stmt.Bind(1, scope.dataId);
+    stmt.Bind(1, m_strSelectedDataID);
     stmt.Bind(2, m_assetIds[index]);
     const int rc = stmt.Step();
     if (rc == SQLITE_DONE) {

@@ -52,7 +52,8 @@ int FillLine(const ledger::Statement& stmt, bool allFields, StSWKTINFO* record)
     if (!fits) {
         return ledger::BadValue("journal line " + std::to_string(v[0]));
     }
-    StSWKTINFO work{};
+    std::memset(record, 0, sizeof *record);
+    StSWKTINFO& work = *record;
     work.nLineNo = static_cast<std::int32_t>(v[0]);
     work.nDebitKamokuID = static_cast<std::int32_t>(v[1]);
     work.nDebitBumonCode = static_cast<std::int32_t>(v[2]);
@@ -70,7 +71,6 @@ int FillLine(const ledger::Statement& stmt, bool allFields, StSWKTINFO* record)
     work.wDebitZeiRate = static_cast<std::uint16_t>(v[14]);
     work.byCreditJigyoBunrui = static_cast<std::uint8_t>(v[15]);
     work.wCreditZeiRate = static_cast<std::uint16_t>(v[16]);
-    std::memcpy(record, &work, sizeof work);
     return 0;
 }
 

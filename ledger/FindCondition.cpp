@@ -163,7 +163,9 @@ std::string FindCondition::ToSql(const Terms& term, const MonthSet& months, int 
     }
     const Parameter parameter = [firstParameter, binds](std::int64_t value) {
         binds->push_back(value);
-        return "?" + std::to_string(firstParameter + static_cast<int>(binds->size()) - 1);
+        std::string name = "?";
+        name.append(std::to_string(firstParameter + static_cast<int>(binds->size()) - 1));
+        return name;
     };
     return ListSql(m_entries, term, months, parameter);
 }
@@ -171,7 +173,9 @@ std::string FindCondition::ToSql(const Terms& term, const MonthSet& months, int 
 std::string FindCondition::CompareSql(const std::string& expression, std::int16_t compare, std::int32_t value,
                                       const Parameter& parameter)
 {
-    return "(" + expression + SqlOperator(compare) + parameter(value) + ")";
+    std::string sql = "(";
+    sql.append(expression).append(SqlOperator(compare)).append(parameter(value)).append(")");
+    return sql;
 }
 
 bool FindCondition::OnlyMonths(const std::vector<Entry>& entries)
@@ -220,7 +224,13 @@ std::string FindCondition::ListSql(const std::vector<Entry>& entries, const Term
         } else {
             text = term(entry.item, entry.side, entry.compare, entry.value, parameter);
         }
-        sql = i == 0 ? text : "(" + sql + (link == engine::kLinkAnd ? " AND " : " OR ") + text + ")";
+        if (i == 0) {
+            sql = text;
+        } else {
+            std::string combined = "(";
+            combined.append(sql).append(link == engine::kLinkAnd ? " AND " : " OR ").append(text).append(")");
+            sql = std::move(combined);
+        }
         link = entry.link;
     }
     return sql;

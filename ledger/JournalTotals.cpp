@@ -240,8 +240,12 @@ std::string TriggersSql()
            "END;\n";
     sql += "CREATE TRIGGER journal_totals_delete AFTER DELETE ON journal BEGIN\n" + RowEffects("OLD", "-1") +
            "END;\n";
-    sql += "CREATE TRIGGER journal_totals_update AFTER UPDATE ON journal BEGIN\n" + RowEffects("OLD", "-1") +
-           RowEffects("NEW", "+1") + "END;\n";
+    // Every column but memo counts.
+    sql += "CREATE TRIGGER journal_totals_update AFTER UPDATE OF data_id, line_no, date, closing, debit_account, "
+           "debit_department, debit_amount, debit_tax, debit_tax_class, debit_rate, debit_business_type, "
+           "credit_account, credit_department, credit_amount, credit_tax, credit_tax_class, credit_rate, "
+           "credit_business_type ON journal BEGIN\n" +
+           RowEffects("OLD", "-1") + RowEffects("NEW", "+1") + "END;\n";
 
     sql += "CREATE TRIGGER journal_period_insert AFTER INSERT ON journal_period BEGIN\n" +
            RebuildTotals("NEW.data_id") + "END;\n";
