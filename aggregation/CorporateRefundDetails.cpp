@@ -65,21 +65,22 @@ int TaxAggregation::SumCorporateRefundDetails(RefundDetailRow& goodsPurchases, R
 
     // Account pass: column 1 from the accounts' totals over the period.
     if (!EnsureRule(m_pKamokuRule)) {
+        NoteEngineCode(engine::kCannotCreateObject);
         return 0;
     }
-    m_pKamokuRule->MoveReady(1, 0, 0, m_periodCondition, nullptr, 0);
+    NoteEngineCode(m_pKamokuRule->MoveReady(1, 0, 0, m_periodCondition, nullptr, 0));
     int count = 0;
-    if (m_pKamokuRule->GetSumCount(&count) != 0) {
+    if (NoteEngineCode(m_pKamokuRule->GetSumCount(&count)) != 0) {
         return 0;
     }
-    if (m_pKamokuRule->SetMovePos(0) != 0) {
+    if (NoteEngineCode(m_pKamokuRule->SetMovePos(0)) != 0) {
         return 0;
     }
     int result = 0;
     for (int i = 0; i < count; ++i) {
         ProgressTick();
         StKAMOKUSUMINFO account{};
-        result = m_pKamokuRule->MoveNext(&account);
+        result = NoteEngineCode(m_pKamokuRule->MoveNext(&account));
         if (result != 0) {
             break;
         }
@@ -100,18 +101,19 @@ int TaxAggregation::SumCorporateRefundDetails(RefundDetailRow& goodsPurchases, R
 
     // Journal pass: column 2 from the lines with a side that is no taxable purchase.
     if (!EnsureRule(m_pShiwakeRule)) {
+        NoteEngineCode(engine::kCannotCreateObject);
         return 0;
     }
     BuildAccountList(2);
     JournalCondition condition(JournalCondition::Kind::NoTaxablePurchase, m_periodCondition);
     int lines = 0;
-    m_pShiwakeRule->GetSwkCount(condition.Get(), nullptr, &lines);
-    m_pShiwakeRule->MoveReady(condition.Get(), nullptr, nullptr, 4);
+    NoteEngineCode(m_pShiwakeRule->GetSwkCount(condition.Get(), nullptr, &lines));
+    NoteEngineCode(m_pShiwakeRule->MoveReady(condition.Get(), nullptr, nullptr, 4));
     result = 0;
     for (int i = 0; i < lines; ++i) {
         ProgressTick();
         StSWKTINFO line{};
-        result = m_pShiwakeRule->MoveNext(&line);
+        result = NoteEngineCode(m_pShiwakeRule->MoveNext(&line));
         if (result != 0) {
             break;
         }
@@ -142,14 +144,16 @@ int TaxAggregation::SumCorporateRefundDetails(RefundDetailRow& goodsPurchases, R
 
     // Asset pass: fixed and deferred assets acquired within the period.
     if (!EnsureRule(m_pGenkashokyakuRule)) {
+        NoteEngineCode(engine::kCannotCreateObject);
         return 0;
     }
     ClAccPeriod* createdPeriod = nullptr;
     if (ClSetData* companyData = CompanyDataSet()) {
-        companyData->GetAccPeriod(&createdPeriod);
+        NoteEngineCode(companyData->GetAccPeriod(&createdPeriod));
     }
     std::unique_ptr<ClAccPeriod> period(createdPeriod);
     if (!period) {
+        NoteEngineCode(engine::kCannotCreateObject);
         return 0;
     }
     int firstDay = 0;
@@ -168,9 +172,9 @@ int TaxAggregation::SumCorporateRefundDetails(RefundDetailRow& goodsPurchases, R
         upperDate = lastDay;
     }
     AcquisitionDateCondition assetCondition(lowerDate, upperDate);
-    m_pGenkashokyakuRule->MoveReady(assetCondition.Get(), 0, 0);
+    NoteEngineCode(m_pGenkashokyakuRule->MoveReady(assetCondition.Get(), 0, 0));
     int assets = 0;
-    m_pGenkashokyakuRule->GetCount(&assets);
+    NoteEngineCode(m_pGenkashokyakuRule->GetCount(&assets));
     auto asset = std::make_unique<StKOTEISHISANINFO>();
     auto yearly = std::make_unique<StKOTEINENINFO>();
     auto monthly = std::make_unique<StKOTEITSUKIINFO>();
@@ -179,7 +183,9 @@ int TaxAggregation::SumCorporateRefundDetails(RefundDetailRow& goodsPurchases, R
         *asset = {};
         *yearly = {};
         *monthly = {};
-        m_pGenkashokyakuRule->Move(i, asset.get(), yearly.get(), monthly.get());
+        if (NoteEngineCode(m_pGenkashokyakuRule->Move(i, asset.get(), yearly.get(), monthly.get())) < 0) {
+            break;
+        }
         std::int64_t& total = asset->nAssetKind == 9 ? deferredAssets : fixedAssets;
         total = AccumulateAmount(total, asset->acquisitionAmount);
     }

@@ -74,12 +74,15 @@ void AddToIncomeRows(Rows& rows, IndividualGroup group, const IncomeRouting& rou
 
 // The department of a journal side: the record cleared and looked up by its
 // code; none when the data keeps no departments or the code is not found.
+// *engineCode receives the engine's answer to the lookup.
 const StBUMONINFO* LookUpDepartment(ClSetBumon& departments, ClCursor* cursor, std::int32_t code,
-                                    bool departmentContext, StBUMONINFO& department)
+                                    bool departmentContext, StBUMONINFO& department, int* engineCode)
 {
     department = StBUMONINFO{};
-    departments.ReadyCursor(cursor);
-    const bool found = departments.GetInfoByCode(code, &department) == 0;
+    const int ready = departments.ReadyCursor(cursor);
+    const int lookup = departments.GetInfoByCode(code, &department);
+    *engineCode = ready < 0 ? ready : lookup;
+    const bool found = lookup == 0;
     return departmentContext && found ? &department : nullptr;
 }
 
@@ -100,23 +103,24 @@ int TaxAggregation::SumIndividualRefundDetails(RefundDetailRow& businessPurchase
 
     ClSetBumon* departments = DepartmentSet();
     if (departments == nullptr) {
+        NoteEngineCode(engine::kCannotCreateObject);
         return 0;
     }
     int departmentCount = 0;
-    departments->GetBmnCount(&departmentCount, 0);
+    NoteEngineCode(departments->GetBmnCount(&departmentCount, 0));
     if (departmentCount == 0) {
         SumAccountRows(nullptr, rows, record, settings);
     } else {
         ClCursor* cursor = nullptr;
-        if (departments->GetCursor(&cursor) != 0) {
+        if (NoteEngineCode(departments->GetCursor(&cursor)) != 0) {
             return 0;
         }
         DepartmentCursor release(departments, cursor);
-        if (departments->ReadyCursor(cursor) != 0) {
+        if (NoteEngineCode(departments->ReadyCursor(cursor)) != 0) {
             return 0;
         }
         StBUMONINFO department{};
-        while (departments->Walk(cursor, &department) == 0) {
+        while (NoteEngineCode(departments->Walk(cursor, &department)) == 0) {
             if (SumAccountRows(&department, rows, record, settings) != 0) {
                 break;
             }
@@ -138,17 +142,17 @@ int TaxAggregation::SumAccountRows(StBUMONINFO* department, IndividualRows& rows
 {
     std::unique_ptr<ClRuleKamoku> rule = CreatePreparedRule<ClRuleKamoku>();
     if (!rule) {
-        return engine::kCannotCreateObject;
+        return NoteEngineCode(engine::kCannotCreateObject);
     }
     const bool departmentSum = department != nullptr && (department->byKind == 1 || department->byKind == 2);
-    int result = rule->MoveReady(1, departmentSum ? 4 : 0, 0, m_periodCondition, department, 0);
+    int result = NoteEngineCode(rule->MoveReady(1, departmentSum ? 4 : 0, 0, m_periodCondition, department, 0));
     if (result == 0) {
         const IncomeRouting routing = RouteIncome(record.byIncomeCategory, department);
         const bool yearEnd = YearEndClosingIncluded();
         const bool interim = InterimClosingIncluded(record);
         for (;;) {
             StKAMOKUSUMINFO account{};
-            result = rule->MoveNext(&account);
+            result = NoteEngineCode(rule->MoveNext(&account));
             if (result != 0) {
                 break;
             }
@@ -172,28 +176,28 @@ int TaxAggregation::ScanIndividualJournal(IndividualRows& rows, const StDATAINFO
                                           const StSHOHIZEIINFO& settings)
 {
     if (!EnsureRule(m_pShiwakeRule)) {
-        return engine::kCannotCreateObject;
+        return NoteEngineCode(engine::kCannotCreateObject);
     }
     BuildAccountList(3);
     JournalCondition condition(JournalCondition::Kind::NoTaxablePurchase, m_periodCondition);
     int lines = 0;
-    m_pShiwakeRule->GetSwkCount(condition.Get(), nullptr, &lines);
-    m_pShiwakeRule->MoveReady(condition.Get(), nullptr, nullptr, 4);
+    NoteEngineCode(m_pShiwakeRule->GetSwkCount(condition.Get(), nullptr, &lines));
+    NoteEngineCode(m_pShiwakeRule->MoveReady(condition.Get(), nullptr, nullptr, 4));
 
     ClSetBumon* departments = DepartmentSet();
     if (departments == nullptr) {
-        return engine::kCannotCreateObject;
+        return NoteEngineCode(engine::kCannotCreateObject);
     }
     ClCursor* cursor = nullptr;
-    int result = departments->GetCursor(&cursor);
+    int result = NoteEngineCode(departments->GetCursor(&cursor));
     DepartmentCursor release(departments, cursor);
     int departmentCount = 0;
-    departments->GetBmnCount(&departmentCount, 0);
+    NoteEngineCode(departments->GetBmnCount(&departmentCount, 0));
     const bool departmentContext = departmentCount != 0;
 
     for (int i = 0; i < lines; ++i) {
         StSWKTINFO line{};
-        result = m_pShiwakeRule->MoveNext(&line);
+        result = NoteEngineCode(m_pShiwakeRule->MoveNext(&line));
         if (result != 0) {
             break;
         }
@@ -207,8 +211,10 @@ int TaxAggregation::ScanIndividualJournal(IndividualRows& rows, const StDATAINFO
                     continue;
                 }
                 StBUMONINFO department{};
-                const StBUMONINFO* found =
-                    LookUpDepartment(*departments, cursor, line.nDebitBumonCode, departmentContext, department);
+                int lookup = 0;
+                const StBUMONINFO* found = LookUpDepartment(*departments, cursor, line.nDebitBumonCode,
+                                                            departmentContext, department, &lookup);
+                NoteEngineCode(lookup);
                 AddToIncomeRows(rows, group, RouteIncome(record.byIncomeCategory, found), debit,
                                 &RefundDetailRow::nonPurchase, false);
             }
@@ -220,8 +226,10 @@ int TaxAggregation::ScanIndividualJournal(IndividualRows& rows, const StDATAINFO
                     continue;
                 }
                 StBUMONINFO department{};
-                const StBUMONINFO* found =
-                    LookUpDepartment(*departments, cursor, line.nCreditBumonCode, departmentContext, department);
+                int lookup = 0;
+                const StBUMONINFO* found = LookUpDepartment(*departments, cursor, line.nCreditBumonCode,
+                                                            departmentContext, department, &lookup);
+                NoteEngineCode(lookup);
                 AddToIncomeRows(rows, group, RouteIncome(record.byIncomeCategory, found), credit,
                                 &RefundDetailRow::nonPurchase, true);
             }
@@ -244,7 +252,7 @@ int TaxAggregation::SumIndividualFixedAssets(RefundDetailRow& businessRow, Refun
     int result = companyData != nullptr ? companyData->GetAccPeriod(&createdPeriod) : engine::kCannotCreateObject;
     std::unique_ptr<ClAccPeriod> period(createdPeriod);
     if (!period) {
-        return result != 0 ? result : engine::kCannotCreateObject;
+        return NoteEngineCode(result < 0 ? result : engine::kCannotCreateObject);
     }
     int lowerDate = 0;
     int upperDate = 0;
@@ -254,13 +262,13 @@ int TaxAggregation::SumIndividualFixedAssets(RefundDetailRow& businessRow, Refun
 
     std::unique_ptr<ClRuleGenkashokyaku> rule = CreatePreparedRule<ClRuleGenkashokyaku>();
     if (!rule) {
-        return engine::kCannotCreateObject;
+        return NoteEngineCode(engine::kCannotCreateObject);
     }
     AcquisitionDateCondition condition(lowerDate, upperDate);
-    result = rule->MoveReady(condition.Get(), 0, 0);
+    result = NoteEngineCode(rule->MoveReady(condition.Get(), 0, 0));
     if (result == 0) {
         int assets = 0;
-        rule->GetCount(&assets);
+        NoteEngineCode(rule->GetCount(&assets));
         auto asset = std::make_unique<StKOTEISHISANINFO>();
         auto yearly = std::make_unique<StKOTEINENINFO>();
         auto monthly = std::make_unique<StKOTEITSUKIINFO>();
@@ -270,7 +278,7 @@ int TaxAggregation::SumIndividualFixedAssets(RefundDetailRow& businessRow, Refun
             *asset = {};
             *yearly = {};
             *monthly = {};
-            result = rule->Move(i, asset.get(), yearly.get(), monthly.get());
+            result = NoteEngineCode(rule->Move(i, asset.get(), yearly.get(), monthly.get()));
             if (result != 0) {
                 break;
             }

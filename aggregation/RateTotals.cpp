@@ -5,6 +5,7 @@
 #include "aggregation/RulePreparation.h"
 #include "aggregation/TaxAggregation.h"
 #include "engine/ClSetBase.h"
+#include "engine/EngineTypes.h"
 
 using namespace aggregation;
 
@@ -34,6 +35,7 @@ int TaxAggregation::SumTaxByRate(StTAXREPORTRATEINFO* rates, StTAXREPORTBUSINESS
 {
     ClSetShohizei* taxSettings = TaxSettingsSet();
     if (taxSettings == nullptr) {
+        NoteEngineCode(engine::kCannotCreateObject);
         return 0;
     }
     const auto rateCount = static_cast<std::int16_t>(taxSettings->GetTaxRateCount());
@@ -54,9 +56,12 @@ int TaxAggregation::SumTaxByRate(StTAXREPORTRATEINFO* rates, StTAXREPORTBUSINESS
         }
     }
     if (!EnsureRule(m_pShinkokuRule)) {
+        NoteEngineCode(engine::kCannotCreateObject);
         return 0;
     }
-    m_pShinkokuRule->SumTax(m_nTaxClassCopy, m_periodCondition, rates, businessTypes);
+    if (NoteEngineCode(m_pShinkokuRule->SumTax(m_nTaxClassCopy, m_periodCondition, rates, businessTypes)) < 0) {
+        return 0;
+    }
     // The slots with a rate get their securities figure scaled back; a slot
     // beyond them receives no rate and keeps the engine's value.
     for (int s = 0; s < kRateSlots; ++s) {
@@ -69,19 +74,20 @@ int TaxAggregation::SumTaxByRate(StTAXREPORTRATEINFO* rates, StTAXREPORTBUSINESS
 int TaxAggregation::SumOldRateSales(OldRateSales& oldRateSales, const StSHOHIZEIINFO& settings)
 {
     if (!EnsureRule(m_pShohizeiRule)) {
+        NoteEngineCode(engine::kCannotCreateObject);
         return 0;
     }
     ResetActivity(0, 0);
     BuildAccountList(1);
     for (std::size_t pass = 0; pass < oldRateSales.size(); ++pass) {
-        m_pShohizeiRule->MoveReady(kSummaryByRate, StartMonthIndex(), SummaryEndIndex(), kOldRates[pass], nullptr,
-                                   settings.byTaxInclusive);
+        NoteEngineCode(m_pShohizeiRule->MoveReady(kSummaryByRate, StartMonthIndex(), SummaryEndIndex(),
+                                                  kOldRates[pass], nullptr, settings.byTaxInclusive));
         int count = 0;
-        m_pShohizeiRule->GetSumInfoCount(&count);
+        NoteEngineCode(m_pShohizeiRule->GetSumInfoCount(&count));
         for (int i = 0; i < count; ++i) {
             ProgressTick();
             StTAXSUMINFO record{};
-            if (m_pShohizeiRule->MoveNext(&record) != 0) {
+            if (NoteEngineCode(m_pShohizeiRule->MoveNext(&record)) != 0) {
                 break;
             }
             for (const StKAMOKUINFO& account : m_accountList) {

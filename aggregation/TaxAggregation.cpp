@@ -4,6 +4,7 @@
 #include "aggregation/ConditionLists.h"
 #include "aggregation/RulePreparation.h"
 #include "engine/ClSetKamoku.h"
+#include "engine/EngineTypes.h"
 
 using namespace aggregation;
 
@@ -17,16 +18,22 @@ void TaxAggregation::BuildAccountList(int selection)
     m_accountIndex.clear();
     const auto classCodes = AccountSelectionCodes(selection);
     ClSetKamoku* accounts = AccountSet();
-    if (classCodes.empty() || accounts == nullptr) {
+    if (classCodes.empty()) {
+        return;
+    }
+    if (accounts == nullptr) {
+        NoteEngineCode(engine::kCannotCreateObject);
         return;
     }
     ClassCodeCondition condition(classCodes);
 
     ClCursor* cursor = nullptr;
-    accounts->GetCursor(&cursor);
-    accounts->ReadyCursor(cursor);
+    int result = NoteEngineCode(accounts->GetCursor(&cursor));
+    if (result == 0) {
+        result = NoteEngineCode(accounts->ReadyCursor(cursor));
+    }
     StKAMOKUINFO record{};
-    while (accounts->WalkFind(condition.Get(), &record, cursor) == 0) {
+    while (result == 0 && (result = NoteEngineCode(accounts->WalkFind(condition.Get(), &record, cursor))) == 0) {
         ProgressTick();
         if (record.byExclude == 0) {
             m_accountList.push_back(record);
@@ -38,6 +45,14 @@ void TaxAggregation::BuildAccountList(int selection)
         m_accountIndex[m_accountList[i].nKamokuID].push_back(i);
     }
     ResetActivity(10, 10);
+}
+
+int TaxAggregation::NoteEngineCode(int code)
+{
+    if (code < 0 && m_nEngineError == 0) {
+        m_nEngineError = code;
+    }
+    return code;
 }
 
 const std::vector<std::size_t>& TaxAggregation::AccountsWithId(std::int32_t accountId) const

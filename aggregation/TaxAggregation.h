@@ -78,6 +78,11 @@ public:
     // else 0 (also when the engine cannot answer).
     int HasUndeterminedImportEntries();
 
+    // The first fatal engine code (below 0) that a step met, 0 when none. A
+    // step that meets one still ends, but its figures are incomplete: the
+    // driver then shows the engine's message and writes no report.
+    int m_nEngineError = 0;
+
     // The period condition: four entries, zero-filled, built by the driver.
     StFINDINFO m_periodCondition[engine::kPeriodConditionEntries] = {};
     // Taxation class (0 exempt, 1 simplified, 2 general) and main business
@@ -96,6 +101,9 @@ public:
     std::vector<StKAMOKUINFO> m_accountList;
 
 protected:
+    // Notes a fatal engine code (the first one stays); returns the code.
+    int NoteEngineCode(int code);
+
     // Positions in m_accountList of the accounts with the ID, in list order.
     // A journal pass looks a line's accounts up here instead of comparing
     // every account of the list with every line.

@@ -46,7 +46,8 @@ int TaxLinkApp::ReadCompanyDataRecord(StDATAINFO* record)
     m_pSetData->ReadyDat(cursor, 0);
     StDATAINFO work{};
     bool found = false;
-    while (m_pSetData->WalkDat(cursor, &work) == 0) {
+    int walk = 0;
+    while ((walk = m_pSetData->WalkDat(cursor, &work)) == 0) {
         if (work.nDataNo == selectedNo2) {
             std::memcpy(record, &work, sizeof work);
             found = true;
@@ -54,7 +55,12 @@ int TaxLinkApp::ReadCompanyDataRecord(StDATAINFO* record)
         }
     }
     m_pSetData->ReleaseDatCursor(cursor);
-    return found ? 1 : 0;
+    if (found) {
+        return 1;
+    }
+    // A record the engine could not read (it has said why) is no missing
+    // record: an empty one would pass for other data, e.g. exempt data.
+    return walk < 0 ? -1 : 0;
 }
 
 int TaxLinkApp::ReadTaxSettings(StSHOHIZEIINFO* settings, const StDATAINFO& record)

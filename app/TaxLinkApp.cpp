@@ -17,6 +17,7 @@
 #include "engine/ClMsgMgr.h"
 #include "engine/ClSetBase.h"
 #include "engine/ClSysUser.h"
+#include "engine/EngineTypes.h"
 #include "platform/Cp932.h"
 #include "platform/Transcript.h"
 #include "platform/WindowSystem.h"
@@ -184,9 +185,12 @@ win32::BOOL TaxLinkApp::RunSteps()
     if (link != 0) {
         return Stop(link == 1 ? kNotPerformed : kFailed);
     }
-    // 6. Company data record; when none matches it stays zero-filled.
+    // 6. Company data record; when none matches it stays zero-filled. Data
+    // the engine cannot read ends the run as failed.
     StDATAINFO record{};
-    ReadCompanyDataRecord(&record);
+    if (ReadCompanyDataRecord(&record) < 0) {
+        return Stop(kFailed);
+    }
 
     // 7. Saved return.
     m_pSavedReturn.reset(new (std::nothrow) StSaveTaxInfo{});
@@ -307,8 +311,15 @@ win32::BOOL TaxLinkApp::RunJournalMode(const StDATAINFO& record, const RunCondit
 
     windows.BeginWaitCursor();
     const win32::BOOL finished = WriteReportFile([&] {
-        // 21. The aggregation, with the progress window.
-        Aggregate(record, settings);
+        // 21. The aggregation, with the progress window. Figures that the
+        // engine could not give make no report: the engine's message, and
+        // the run fails before the file is touched.
+        if (!Aggregate(record, settings)) {
+            const int code = m_pProgress->m_nEngineError != 0 ? m_pProgress->m_nEngineError
+                                                              : engine::kCannotCreateObject;
+            ClMsgMgr::Inst()->CheckFatalErrorWithMsg(code, -1, 1, 0);
+            return report::ReportOutcome::Stopped;
+        }
         context.oldRateSales = m_oldRateSales;
         context.refundTotals = m_refundTotals;
         // 22, 23. The report.
@@ -357,24 +368,28 @@ bool TaxLinkApp::RunPreChecks(const StSHOHIZEIINFO& settings, const RunCondition
     return true;
 }
 
-void TaxLinkApp::Aggregate(const StDATAINFO& record, const StSHOHIZEIINFO& settings)
+bool TaxLinkApp::Aggregate(const StDATAINFO& record, const StSHOHIZEIINFO& settings)
 {
     TaxAggregation& aggregation = *m_pProgress;
     aggregation.Show();
     aggregation.ProgressReset();
     aggregation.ProgressAdvance(0, 250);
-    aggregation.SumTaxByRate(m_pRateInfo.get(), m_pBusinessTypeInfo.get());
+    bool done = aggregation.SumTaxByRate(m_pRateInfo.get(), m_pBusinessTypeInfo.get()) != 0;
     aggregation.ProgressAdvance(250, 500);
-    aggregation.SumOldRateSales(m_oldRateSales, settings);
+    done = aggregation.SumOldRateSales(m_oldRateSales, settings) != 0 && done;
     aggregation.ProgressAdvance(500, 750);
     RefundDetailTotals& t = m_refundTotals;
-    aggregation.SumCorporateRefundDetails(t.goodsPurchases, t.sellingAdminExpenses, t.nonOperatingExpenses,
-                                          t.otherProfitLoss, t.fixedAssets, t.deferredAssets, record, settings);
-    aggregation.SumIndividualRefundDetails(t.businessPurchases, t.businessExpenses, t.businessFixedAssets,
-                                           t.realEstateExpenses, t.realEstateFixedAssets, t.otherPurchases,
-                                           t.otherExpenses, t.otherFixedAssets, record, settings);
+    done = aggregation.SumCorporateRefundDetails(t.goodsPurchases, t.sellingAdminExpenses, t.nonOperatingExpenses,
+                                                 t.otherProfitLoss, t.fixedAssets, t.deferredAssets, record,
+                                                 settings) != 0 &&
+           done;
+    done = aggregation.SumIndividualRefundDetails(t.businessPurchases, t.businessExpenses, t.businessFixedAssets,
+                                                  t.realEstateExpenses, t.realEstateFixedAssets, t.otherPurchases,
+                                                  t.otherExpenses, t.otherFixedAssets, record, settings) != 0 &&
+           done;
     aggregation.ProgressAdvance(750, 1000);
     aggregation.Close();
+    return done && aggregation.m_nEngineError == 0;
 }
 
 win32::BOOL TaxLinkApp::RunSavedReturnMode(const StDATAINFO& record, const RunConditions& conditions)

@@ -35,7 +35,8 @@ public:
     int ExitInstance() override;
 
     // Fills the record with the selected company data's record; 1 when found,
-    // else 0 with an all-zero record.
+    // else 0 with an all-zero record, or -1 when the engine could not read the
+    // company data (a fatal engine code; the engine has shown its message).
     int ReadCompanyDataRecord(StDATAINFO* record);
     // Fills the settings of the data; 1 on success, 0 (record untouched) on failure.
     int ReadTaxSettings(StSHOHIZEIINFO* settings, const StDATAINFO& record);
@@ -88,8 +89,9 @@ private:
     // The sixth-business-type, 10 % and import checks (steps 17 to 20); false
     // when the run stopped, with the result set.
     bool RunPreChecks(const StSHOHIZEIINFO& settings, const RunConditions& conditions);
-    // The four aggregation steps with the progress window (step 21).
-    void Aggregate(const StDATAINFO& record, const StSHOHIZEIINFO& settings);
+    // The four aggregation steps with the progress window (step 21); false
+    // when a step could not finish or met a fatal engine code.
+    bool Aggregate(const StDATAINFO& record, const StSHOHIZEIINFO& settings);
     // Saved-return mode: the report from the saved return (step 12).
     win32::BOOL RunSavedReturnMode(const StDATAINFO& record, const RunConditions& conditions);
     // What both modes' reports read of the run; the name must outlive it.

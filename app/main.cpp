@@ -1,4 +1,5 @@
 // The component's executable: one of three editions, chosen at build time.
+#include <csignal>
 #include <string>
 
 #include "app/EditionConfig.h"
@@ -39,6 +40,9 @@ std::string RawLaunchString(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A file-size limit (a quota, a limit set by a scheduler) must show as a
+    // write error that the run reports, not end the process unnotified.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The run makes its own folder the current directory; files named
     // relative to where it was started must stay the same files.
     platform::AnchorEnvironmentPaths(

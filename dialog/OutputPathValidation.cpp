@@ -1,5 +1,9 @@
 #include "dialog/OutputPathValidation.h"
 
+#include <climits>
+#include <optional>
+#include <string_view>
+
 #include "dialog/PathOperations.h"
 #include "platform/Cp932.h"
 #include "platform/DriveMap.h"
@@ -19,6 +23,16 @@ constexpr const char* kNoFileName = "ファイル名が指定されていませ�
 constexpr const char* kCreateFolder = "指定されたフォルダは存在しません。\n\n作成してもよろしいですか？";
 constexpr const char* kCreateFailed = "フォルダの作成に失敗しました。\n\n出力先を再入力してください。";
 constexpr const char* kOverwrite = "同名のファイルが存在します。\n\n上書きしてもよろしいですか？";
+
+// A file name longer on the host than its file system allows (a Japanese
+// character takes three bytes in UTF-8, two in the path) could never be
+// created, however short the Windows path is. (A folder name that long
+// cannot exist; its creation fails with its own message.)
+bool HasOverlongHostFileName(std::string_view hostPath)
+{
+    const std::size_t slash = hostPath.rfind('/');
+    return hostPath.size() - (slash == std::string_view::npos ? 0 : slash + 1) > NAME_MAX;
+}
 
 class Validation {
 public:
@@ -76,6 +90,9 @@ int ValidateOutputPath(platform::DialogWindow& dialog, const std::string& output
     if (fileName.empty()) {
         return validation.Fail(kNoFileName);
     }
+    if (const std::optional<std::string> host = platform::HostPathOf(path); host && HasOverlongHostFileName(*host)) {
+        return validation.Fail(kPathTooLong);
+    }
 
     if (!folder.empty() && win32::_access(folder.c_str(), win32::ACCESS_EXIST) != 0) {
         if (validation.Ask(kCreateFolder) != win32::IDYES) {
@@ -86,11 +103,13 @@ int ValidateOutputPath(platform::DialogWindow& dialog, const std::string& output
         }
     }
 
-    if (pathPrescribed == 0 && win32::_access(path.c_str(), win32::ACCESS_EXIST) == 0) {
+    // A directory is no file to write, prescribed or not; only the question
+    // about overwriting a file is left out for a prescribed path.
+    if (win32::_access(path.c_str(), win32::ACCESS_EXIST) == 0) {
         if (win32::PathIsDirectoryA(path.c_str())) {
             return validation.Fail(kNoFileName);
         }
-        if (validation.Ask(kOverwrite) != win32::IDYES) {
+        if (pathPrescribed == 0 && validation.Ask(kOverwrite) != win32::IDYES) {
             return validation.Fail(nullptr);
         }
     }

@@ -12,5 +12,7 @@
 // has been shown and the output-path edit has the focus with its whole text
 // selected; returns 0. Returns 1 when the path may be written. A prescribed
 // path (from the launching application) is overwritten without a question.
+// A file name longer than the host's file system allows is refused as too
+// long.
 int ValidateOutputPath(platform::DialogWindow& dialog, const std::string& outputPath, std::int32_t pathPrescribed,
                        int outputEditId = IDC_OUTPUT_PATH);

@@ -111,6 +111,11 @@ int EnsureTrailingBackslash(std::string& path, std::size_t bufferSize)
     if (path.back() == '\\' && !IsDoubleByteAt(path, path.size() - 1)) {
         return 1;
     }
+    // A path cut after a lead byte: the backslash would become that
+    // character's second byte, not a separator.
+    if (cp932::IsLeadByte(static_cast<unsigned char>(path.back())) && !IsDoubleByteAt(path, path.size() - 1)) {
+        return 0;
+    }
     if (bufferSize == 0 || path.size() >= bufferSize - 1) {
         return 0;
     }
@@ -157,7 +162,10 @@ int CreateFolderChain(const std::string& folder)
     if (!SplitFolder(folder, &root, &rest)) {
         return 0;
     }
-    std::string base = root;
+    // The levels this call created, so that a failure removes exactly them
+    // (a level spelt with a doubled backslash or ".." may name a folder that
+    // existed before, or one created a moment ago).
+    std::vector<std::string> created;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         if (IsLead(rest, i)) {
             ++i;
@@ -168,11 +176,15 @@ int CreateFolderChain(const std::string& folder)
         }
         const std::string level = root + rest.substr(0, i + 1);
         if (FolderExists(level)) {
-            base = level;
-        } else if (!win32::CreateDirectoryA(level.c_str(), nullptr)) {
-            RemoveCreatedFolders(level, base);
+            continue;
+        }
+        if (!win32::CreateDirectoryA(level.c_str(), nullptr)) {
+            for (auto it = created.rbegin(); it != created.rend(); ++it) {
+                win32::RemoveDirectoryA(it->c_str());
+            }
             return 0;
         }
+        created.push_back(level);
     }
     // A root that does not exist (an unmapped drive) has no levels to create
     // but is no folder either.

@@ -14,8 +14,9 @@ constexpr std::size_t kPathBufferSize = 261;
 
 // The byte at pos is the first or second byte of a double-byte character.
 int IsDoubleByteAt(std::string_view text, std::size_t pos);
-// Makes the path end with a backslash; fails for an empty path and when the
-// backslash would not fit a buffer of bufferSize bytes.
+// Makes the path end with a backslash; fails for an empty path, for a path
+// that ends with a lone lead byte, and when the backslash would not fit a
+// buffer of bufferSize bytes.
 int EnsureTrailingBackslash(std::string& path, std::size_t bufferSize);
 // Replaces the path by its drive and directory, with a trailing backslash.
 int FolderPartOf(std::string& path);

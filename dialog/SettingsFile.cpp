@@ -54,6 +54,12 @@ std::string WithoutKeyLines(std::string_view content, std::string_view key)
     return kept;
 }
 
+// A line end inside a key or value would split its line in two.
+bool HoldsLineEnd(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
 }  // namespace
 
 SettingsFile::SettingsFile(std::string folder, std::string fileName, std::string userId, std::int32_t selectedNo1,
@@ -64,8 +70,8 @@ SettingsFile::SettingsFile(std::string folder, std::string fileName, std::string
       m_nSelectedNo1(selectedNo1),
       m_nSelectedNo2(selectedNo2)
 {
-    if (!m_strFolder.empty()) {
-        EnsureTrailingBackslash(m_strFolder, m_strFolder.size() + 2);
+    if (!m_strFolder.empty() && !EnsureTrailingBackslash(m_strFolder, m_strFolder.size() + 2)) {
+        m_strFolder.clear();  // cut inside a character: no folder to use
     }
 }
 
@@ -79,10 +85,17 @@ std::string SettingsFile::FilePath() const
     return m_strFolder + m_strFileName;
 }
 
+// A colon in a user id could make this key the beginning of another user's
+// key ("A/1/1:" of "A/1/1:x/2/3:"), so that writing one would drop the other.
+bool SettingsFile::KeyStorable() const
+{
+    return !HoldsLineEnd(m_strUserId) && m_strUserId.find(':') == std::string::npos;
+}
+
 int SettingsFile::Read(std::int16_t* startMonth, std::int16_t* endMonth, std::string* outputPath,
                        std::int32_t* mode) const
 {
-    if (m_strFolder.empty()) {
+    if (m_strFolder.empty() || !KeyStorable()) {
         return 0;
     }
     const std::string path = FilePath();
@@ -126,7 +139,7 @@ int SettingsFile::Write(std::int16_t startMonth, std::int16_t endMonth, const st
     const std::string line = key + std::to_string(mode) + "/" + std::to_string(startMonth) + "/" +
                              std::to_string(endMonth) + "/" + outputPath + "\n";
 
-    if (m_strFolder.empty()) {
+    if (m_strFolder.empty() || !KeyStorable() || HoldsLineEnd(outputPath)) {
         return 0;
     }
     if (!FolderExists(m_strFolder) && !CreateFolderChain(m_strFolder)) {

@@ -10,10 +10,13 @@
 // belongs to it. Decisions beyond the original sizes: files of any length,
 // keys of any length (a user id has up to 64 bytes) and values of any length
 // are read and written whole; a stored path longer than 260 bytes is not
-// used (the line counts as not found). Writing rewrites the file through a
-// temporary file and a rename under an exclusive lock, so neither a crash nor
-// a concurrent run loses other lines; when the file cannot be read, locked or
-// replaced, nothing is written and other lines stay as they are.
+// used (the line counts as not found). A user id that holds a colon or a
+// line end, and an output path that holds a line end, are never stored or
+// looked up: either could make one line pass for another. Writing rewrites
+// the file through a temporary file and a rename under an exclusive lock, so
+// neither a crash nor a concurrent run loses other lines; when the file
+// cannot be read, locked or replaced, nothing is written and other lines stay
+// as they are.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +25,8 @@
 class SettingsFile {
 public:
     // folder: Windows form, expected to end with a backslash (one is added
-    // when missing); fileName: the edition's settings file name.
+    // when missing; a folder cut after a lead byte is not used); fileName:
+    // the edition's settings file name.
     SettingsFile(std::string folder, std::string fileName, std::string userId, std::int32_t selectedNo1,
                  std::int32_t selectedNo2);
 
@@ -41,6 +45,9 @@ public:
               std::int32_t mode) const;
 
 private:
+    // The user id can make a key of its own line (no colon, no line end).
+    bool KeyStorable() const;
+
     std::string m_strFolder;
     std::string m_strFileName;
     std::string m_strUserId;

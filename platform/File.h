@@ -55,7 +55,8 @@ private:
     int m_fd = -1;
 };
 
-// Reads a whole file into content; false when it cannot be opened or read.
+// Reads a whole regular file into content; false when it is no regular file
+// (a device, a named pipe, a folder) or cannot be opened or read.
 bool ReadWholeFile(const char* windowsPath, std::string& content);
 
 // Replaces the file's content in one step: writes a temporary file in the same
