@@ -13,6 +13,7 @@ namespace {
 
 struct SessionState {
     sqlite3* db = nullptr;
+    int busyWaitedMs = 0;      // time this connection has waited for other writers
     std::uint64_t serial = 0;  // counts the connections opened
     std::string pendingDetail;
     int failureCode = 0;
@@ -25,8 +26,24 @@ SessionState& State()
     return state;
 }
 
-// How long a statement waits for another writer (the sqlite3 command, a tool).
+// How long a connection waits for other writers (the sqlite3 command, a
+// tool) in all. The wait is shared by every statement of the run: once it is
+// spent, a ledger that stays locked fails each later statement at once, so
+// a run on a locked ledger ends within seconds instead of waiting again and
+// again.
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kBusyPollMs = 20;
+
+int WaitForOtherWriter(void* state, int /*attempt*/)
+{
+    auto* session = static_cast<SessionState*>(state);
+    if (session->busyWaitedMs >= kBusyTimeoutMs) {
+        return 0;
+    }
+    usleep(kBusyPollMs * 1000);
+    session->busyWaitedMs += kBusyPollMs;
+    return 1;
+}
 
 std::string DisplayPath(const std::string& hostPath)
 {
@@ -59,7 +76,8 @@ int OpenDatabase(const std::string& hostPath, std::string* userMessage)
         *userMessage = "台帳ファイルを開けません。\n" + shown;
         return Failure(engine::kBadLedger, reason);
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    State().busyWaitedMs = 0;
+    sqlite3_busy_handler(db, WaitForOtherWriter, &State());
 
     std::string missingTable;
     const int check = CheckLedgerTables(db, &missingTable);

@@ -142,8 +142,6 @@ TEST(LedgerFaults, ARunOnABadLedgerFailsClearlyAndWritesNothing)
 
 TEST(LedgerFaults, ALockTakenDuringTheRunEndsItWithinSeconds)
 {
-    GTEST_SKIP() << "ledger fault: every engine call on a locked ledger waits the whole busy time again "
-                    "(5 s each), so a run whose ledger is locked after it opened it takes about 30 s";
     // The answers file is a named pipe: the run waits for it when the dialog
     // opens, after it has opened the ledger. Then the lock is taken and the
     // answers follow.
