@@ -11,6 +11,10 @@ namespace {
 
 constexpr int kMaxDepth = 8;
 constexpr int kMaxEntries = 64;
+// Entries of a whole list with its groups read out. Groups may share a nested
+// list, and each group reads it again, so sharing would otherwise let a small
+// buffer stand for millions of entries.
+constexpr int kMaxTotalEntries = 4096;
 
 bool Compare(std::int64_t left, std::int16_t compare, std::int64_t right)
 {
@@ -67,7 +71,8 @@ int FindCondition::Read(const StFINDINFO* list, std::initializer_list<std::int32
     if (list == nullptr) {
         return 0;
     }
-    const int code = ReadList(list, std::vector<std::int32_t>(items), 1, &m_entries);
+    int entriesLeft = kMaxTotalEntries;
+    const int code = ReadList(list, std::vector<std::int32_t>(items), 1, &entriesLeft, &m_entries);
     if (code != 0) {
         m_entries.clear();
     }
@@ -75,7 +80,7 @@ int FindCondition::Read(const StFINDINFO* list, std::initializer_list<std::int32
 }
 
 int FindCondition::ReadList(const StFINDINFO* list, const std::vector<std::int32_t>& items, int depth,
-                            std::vector<Entry>* out)
+                            int* entriesLeft, std::vector<Entry>* out)
 {
     if (depth > kMaxDepth) {
         return Failure(engine::kInvalidArgument, "condition list: groups nested too deep");
@@ -83,6 +88,9 @@ int FindCondition::ReadList(const StFINDINFO* list, const std::vector<std::int32
     for (int i = 0;; ++i) {
         if (i >= kMaxEntries) {
             return Failure(engine::kInvalidArgument, "condition list: no entry ends the list");
+        }
+        if (--*entriesLeft < 0) {
+            return Failure(engine::kInvalidArgument, "condition list: too many entries with its groups read out");
         }
         const StFINDINFO& source = list[i];
         Entry entry;
@@ -98,7 +106,7 @@ int FindCondition::ReadList(const StFINDINFO* list, const std::vector<std::int32
             if (source.pNestedList == nullptr) {
                 return Failure(engine::kInvalidArgument, "condition list: a group without its list");
             }
-            if (const int code = ReadList(source.pNestedList, items, depth + 1, &entry.nested); code != 0) {
+            if (const int code = ReadList(source.pNestedList, items, depth + 1, entriesLeft, &entry.nested); code != 0) {
                 return code;
             }
         } else {

@@ -72,7 +72,7 @@ private:
         std::vector<Entry> nested;  // item 999
     };
 
-    static int ReadList(const StFINDINFO* list, const std::vector<std::int32_t>& items, int depth,
+    static int ReadList(const StFINDINFO* list, const std::vector<std::int32_t>& items, int depth, int* entriesLeft,
                         std::vector<Entry>* out);
     static Truth EvaluateList(const std::vector<Entry>& entries, const Values& values,
                               const std::function<bool(std::int32_t)>* known);
