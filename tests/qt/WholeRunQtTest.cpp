@@ -64,14 +64,23 @@ public:
         const std::vector<std::string> args = xvfb ? std::vector<std::string>{"-a", m_bin + "/TaxBridgePlus"}
                                                    : std::vector<std::string>{};
         RunOutcome outcome;
-        outcome.process = testsupport::RunProcess(program, args,
-                                                  {{"LEDGER_DB", Ledger()},
-                                                   {"TAXBRIDGE_UI", xvfb ? "" : ui},
-                                                   {"TAXBRIDGE_ANSWERS", m_dir / "answers.txt"},
-                                                   {"TAXBRIDGE_TRANSCRIPT", m_dir / "transcript.jsonl"},
-                                                   {"TAXBRIDGE_RUNTIME_DIR", m_dir / "run"},
-                                                   {"QT_QPA_PLATFORM", xvfb ? "xcb" : "offscreen"}},
-                                                  m_dir.Path(), 120);
+        // A freshly started X server sometimes refuses the first client on a
+        // loaded machine; such a run never got to the component and is started
+        // again (with a clean transcript), up to three times.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            fs::remove(m_dir / "transcript.jsonl");
+            outcome.process = testsupport::RunProcess(program, args,
+                                                      {{"LEDGER_DB", Ledger()},
+                                                       {"TAXBRIDGE_UI", xvfb ? "" : ui},
+                                                       {"TAXBRIDGE_ANSWERS", m_dir / "answers.txt"},
+                                                       {"TAXBRIDGE_TRANSCRIPT", m_dir / "transcript.jsonl"},
+                                                       {"TAXBRIDGE_RUNTIME_DIR", m_dir / "run"},
+                                                       {"QT_QPA_PLATFORM", xvfb ? "xcb" : "offscreen"}},
+                                                      m_dir.Path(), 120);
+            if (!xvfb || outcome.process.output.find("could not connect to display") == std::string::npos) {
+                break;
+            }
+        }
         if (testsupport::FileExists(m_dir / "transcript.jsonl")) {
             outcome.transcript = testsupport::ReadTranscript(m_dir / "transcript.jsonl");
         }
