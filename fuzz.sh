@@ -13,20 +13,8 @@ SECONDS_PER_TARGET=${1:-30}
 shift || true
 
 # Tools: clang and libFuzzer (Debian's clang 14), iconv for the literals.
-packages=(clang libclang-rt-14-dev python3 libc-bin cmake ninja-build pkg-config libsqlite3-dev libicu-dev)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
+scripts/install-deps.sh clang libclang-rt-14-dev python3 libc-bin cmake ninja-build pkg-config \
+  libsqlite3-dev libicu-dev
 
 OUT=$ROOT/build-fuzz
 python3 fuzz/clang/escape_literals.py "$ROOT" "$OUT/src" \

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs Debian packages when missing: the ones named as arguments, or
+# without arguments the ones the build and the tests need.
 set -euo pipefail
 
-packages=(cmake g++ ninja-build pkg-config libsqlite3-dev sqlite3 libicu-dev
-          libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-qpa-plugins fonts-ipafont-gothic xvfb xauth)
+if (($#)); then
+  packages=("$@")
+else
+  packages=(cmake g++ ninja-build pkg-config libsqlite3-dev sqlite3 libicu-dev
+            libgtest-dev libgmock-dev libbenchmark-dev
+            qt6-base-dev qt6-qpa-plugins fonts-ipafont-gothic xvfb xauth)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
