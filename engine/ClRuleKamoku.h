@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ClRuleBase.h"
+#include "engine/PreparedWalk.h"
 #include "engine/KamokuRecords.h"
 #include "engine/StBUMONINFO.h"
 #include "engine/StFINDINFO.h"
@@ -25,7 +26,5 @@ public:
     int MoveFinish();
 
 private:
-    std::vector<StKAMOKUSUMINFO> m_records;  // the prepared walk, one per account
-    std::size_t m_nPosition = 0;
-    bool m_bReady = false;
+    PreparedWalk<StKAMOKUSUMINFO> m_walk;  // one record per account
 };

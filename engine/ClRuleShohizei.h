@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ClRuleBase.h"
+#include "engine/PreparedWalk.h"
 #include "engine/TaxReportRecords.h"
 
 class ClRuleShohizei : public ClRuleBase {
@@ -23,7 +24,5 @@ public:
     int MoveFinish();
 
 private:
-    std::vector<StTAXSUMINFO> m_records;  // the prepared walk, one per account
-    std::size_t m_nPosition = 0;
-    bool m_bReady = false;
+    PreparedWalk<StTAXSUMINFO> m_walk;  // one record per account
 };

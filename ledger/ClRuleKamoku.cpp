@@ -97,9 +97,7 @@ ClRuleKamoku::~ClRuleKamoku() = default;
 int ClRuleKamoku::MoveReady(int /*baseSumType*/, int /*departmentSumType*/, int /*displayType*/,
                             StFINDINFO* condition, StBUMONINFO* department, int /*pastType*/)
 {
-    m_records.clear();
-    m_nPosition = 0;
-    m_bReady = false;
+    m_walk.Clear();
     ledger::FindCondition find;
     if (const int code = find.Read(condition, {engine::kItemMonth}); code != 0) {
         return code;
@@ -169,9 +167,10 @@ int ClRuleKamoku::MoveReady(int /*baseSumType*/, int /*departmentSumType*/, int 
         return Overflow();
     }
 
-    m_records.resize(accounts.size());
+    std::vector<StKAMOKUSUMINFO>& records = m_walk.Records();
+    records.resize(accounts.size());
     for (std::size_t i = 0; i < accounts.size(); ++i) {
-        StKAMOKUSUMINFO& record = m_records[i];
+        StKAMOKUSUMINFO& record = records[i];
         std::memset(&record, 0, sizeof record);
         ledger::FillKamokuSum(accounts[i], &record);
         std::memcpy(record.debitZeinuki, totals[i].debitExcl, sizeof totals[i].debitExcl);
@@ -179,7 +178,7 @@ int ClRuleKamoku::MoveReady(int /*baseSumType*/, int /*departmentSumType*/, int 
         std::memcpy(record.creditZeinuki, totals[i].creditExcl, sizeof totals[i].creditExcl);
         std::memcpy(record.creditZeikomi, totals[i].creditIncl, sizeof totals[i].creditIncl);
     }
-    m_bReady = true;
+    m_walk.MarkReady();
     return 0;
 }
 
@@ -188,35 +187,28 @@ int ClRuleKamoku::GetSumCount(int* count)
     if (count == nullptr) {
         return ledger::Failure(engine::kInvalidArgument, "GetSumCount: no count");
     }
-    *count = static_cast<int>(m_records.size());
-    return m_bReady ? 0 : ledger::Failure(engine::kInvalidArgument, "GetSumCount: no walk is ready");
+    *count = static_cast<int>(m_walk.Count());
+    return m_walk.Ready() ? 0 : ledger::Failure(engine::kInvalidArgument, "GetSumCount: no walk is ready");
 }
 
 int ClRuleKamoku::SetMovePos(int position)
 {
-    if (!m_bReady || position < 0 || static_cast<std::size_t>(position) > m_records.size()) {
+    if (position < 0 || !m_walk.SetPosition(static_cast<std::size_t>(position))) {
         return ledger::Failure(engine::kInvalidArgument, "SetMovePos: no walk, or a position outside it");
     }
-    m_nPosition = static_cast<std::size_t>(position);
     return 0;
 }
 
 int ClRuleKamoku::MoveNext(StKAMOKUSUMINFO* record)
 {
-    if (record == nullptr || !m_bReady) {
+    if (record == nullptr || !m_walk.Ready()) {
         return ledger::Failure(engine::kInvalidArgument, "ClRuleKamoku::MoveNext: no record or no walk");
     }
-    if (m_nPosition >= m_records.size()) {
-        return engine::kEndOfData;
-    }
-    std::memcpy(record, &m_records[m_nPosition++], sizeof *record);
-    return 0;
+    return m_walk.Next(record) ? 0 : engine::kEndOfData;
 }
 
 int ClRuleKamoku::MoveFinish()
 {
-    m_records.clear();
-    m_nPosition = 0;
-    m_bReady = false;
+    m_walk.Clear();
     return 0;
 }

@@ -46,9 +46,7 @@ ClRuleShohizei::~ClRuleShohizei() = default;
 int ClRuleShohizei::MoveReady(int /*sumType*/, int startMonthIndex, int endMonthIndex, int rate, void* /*reserved*/,
                               int taxInclusive)
 {
-    m_records.clear();
-    m_nPosition = 0;
-    m_bReady = false;
+    m_walk.Clear();
     ledger::DataScope scope;
     if (const int code = ledger::OpenScope(m_strDataID, &scope); code != 0) {
         return code;
@@ -100,9 +98,9 @@ int ClRuleShohizei::MoveReady(int /*sumType*/, int startMonthIndex, int endMonth
         StTAXSUMINFO record{};
         std::memcpy(record.szKamokuCode, account.info.szKamokuCode, sizeof record.szKamokuCode);
         record.sumAmount = found->second;
-        m_records.push_back(record);
+        m_walk.Records().push_back(record);
     }
-    m_bReady = true;
+    m_walk.MarkReady();
     return 0;
 }
 
@@ -111,26 +109,20 @@ int ClRuleShohizei::GetSumInfoCount(int* count)
     if (count == nullptr) {
         return ledger::Failure(engine::kInvalidArgument, "GetSumInfoCount: no count");
     }
-    *count = static_cast<int>(m_records.size());
-    return m_bReady ? 0 : ledger::Failure(engine::kInvalidArgument, "GetSumInfoCount: no walk is ready");
+    *count = static_cast<int>(m_walk.Count());
+    return m_walk.Ready() ? 0 : ledger::Failure(engine::kInvalidArgument, "GetSumInfoCount: no walk is ready");
 }
 
 int ClRuleShohizei::MoveNext(StTAXSUMINFO* record)
 {
-    if (record == nullptr || !m_bReady) {
+    if (record == nullptr || !m_walk.Ready()) {
         return ledger::Failure(engine::kInvalidArgument, "ClRuleShohizei::MoveNext: no record or no walk");
     }
-    if (m_nPosition >= m_records.size()) {
-        return engine::kEndOfData;
-    }
-    std::memcpy(record, &m_records[m_nPosition++], sizeof *record);
-    return 0;
+    return m_walk.Next(record) ? 0 : engine::kEndOfData;
 }
 
 int ClRuleShohizei::MoveFinish()
 {
-    m_records.clear();
-    m_nPosition = 0;
-    m_bReady = false;
+    m_walk.Clear();
     return 0;
 }
