@@ -124,20 +124,28 @@ void ProgressWindow::ProgressTicks(std::int64_t count)
         return;
     }
     // The activity bar runs 0 to 10 in steps of 1 (the range the last sweep
-    // set) and starts again from 0 past 10. Eleven ticks bring the counter
-    // back and pass through 0 once, which sets the bar to 0, so after eleven
-    // ticks the bar's state depends on the counter alone: a long run of
-    // ticks is shortened to at most 21 with the same end state.
-    const std::int64_t steps = count >= 22 ? 11 + count % 11 : count;
-    int position = m_pWindow->ProgressGetPos(kActivityBar);
-    bool passedZero = false;
-    for (std::int64_t i = 0; i < steps; ++i) {
-        m_nActivityCounter = m_nActivityCounter == 10 ? 0 : m_nActivityCounter + 1;
-        if (m_nActivityCounter == 0) {
-            position = 0;
-            passedZero = true;
+    // set) and starts again from 0 past 10; the counter runs 0 to 10 too,
+    // and each time it comes back to 0 the bar is set to 0 before its step.
+    // So the end state of a run of ticks is known without taking them one
+    // by one: until the counter first comes back to 0 the bar just steps,
+    // and from then on its position is 1 plus the ticks since the counter
+    // last came back to 0.
+    constexpr std::int64_t kCycle = 11;
+    const std::int64_t counter = m_nActivityCounter;
+    if (counter < 0 || counter >= kCycle) {
+        for (std::int64_t i = 0; i < count; ++i) {
+            ProgressTick();
         }
-        position = position + 1 > 10 ? 0 : position + 1;
+        return;
+    }
+    const std::int64_t ticksToZero = kCycle - counter;  // ticks until the counter reads 0
+    m_nActivityCounter = static_cast<std::int32_t>((counter + count) % kCycle);
+    const bool passedZero = count >= ticksToZero;
+    int position = 0;
+    if (passedZero) {
+        position = static_cast<int>((1 + (count - ticksToZero) % kCycle) % kCycle);
+    } else {
+        position = static_cast<int>((m_pWindow->ProgressGetPos(kActivityBar) + count) % kCycle);
     }
     m_pWindow->ProgressSetPos(kActivityBar, position);
     if (passedZero) {

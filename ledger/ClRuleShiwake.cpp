@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/EngineTypes.h"
+#include "ledger/JournalLineBatch.h"
 #include "ledger/JournalQuery.h"
 #include "ledger/LedgerSession.h"
 #include "ledger/RecordFill.h"
@@ -17,8 +18,9 @@
 
 struct ClRuleShiwakeWalk {
     sqlite3* db = nullptr;                       // the connection the walk reads
-    bool allFields = false;                      // every field of the record, not only the sides
-    std::unique_ptr<ledger::Statement> statement;  // null once the walk has ended
+    ledger::JournalLineBatch batch;              // lines read and not yet handed out
+    std::unique_ptr<ledger::Statement> statement;  // null once SQLite has no more lines
+    int endCode = engine::kEndOfData;            // what the walk gives once the batch is empty
 };
 
 namespace {
@@ -30,17 +32,13 @@ bool Fits(std::int64_t v)
     return v >= std::numeric_limits<T>::min() && v <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
 }
 
-// Fills the record from the walk's current row (journal columns are STRICT
-// integers, in the order of PrepareJournalWalk); 0 or kBadValue for a value
-// that does not fit its field.
-int FillLine(const ledger::Statement& stmt, bool allFields, StSWKTINFO* record)
+// Fills the record from a line of the batch (values in the order of
+// PrepareJournalWalk); 0 or kBadValue for a value that does not fit its field.
+int FillLine(const ledger::JournalLineBatch::Line& line, int valuesPerLine, StSWKTINFO* record)
 {
-    constexpr int kSideFields = 11;
-    constexpr int kAllFields = 17;
-    std::int64_t v[kAllFields] = {};
-    const int count = allFields ? kAllFields : kSideFields;
-    for (int column = 0; column < count; ++column) {
-        v[column] = stmt.Int64(column);
+    std::int64_t v[ledger::kAllLineValues] = {};
+    for (int i = 0; i < valuesPerLine; ++i) {
+        v[i] = line[static_cast<std::size_t>(i)];
     }
     bool fits = Fits<std::int32_t>(v[0]);
     for (int base : {1, 6}) {
@@ -112,8 +110,8 @@ int ClRuleShiwake::MoveReady(StFINDINFO* condition, void* /*order*/, void* /*dis
 {
     m_pWalk.reset();
     auto walk = std::make_unique<ClRuleShiwakeWalk>();
-    walk->allFields = cursorType != kCursorSides;
-    if (const int code = ledger::PrepareJournalWalk(m_strDataID, condition, walk->allFields, &walk->statement);
+    walk->batch.valuesPerLine = cursorType == kCursorSides ? ledger::kSideLineValues : ledger::kAllLineValues;
+    if (const int code = ledger::PrepareJournalWalk(m_strDataID, condition, &walk->batch, &walk->statement);
         code != 0) {
         return code;
     }
@@ -130,20 +128,26 @@ int ClRuleShiwake::MoveNext(StSWKTINFO* record)
     if (!m_pWalk) {
         return ledger::Failure(engine::kInvalidArgument, "ClRuleShiwake::MoveNext: no walk is ready");
     }
-    if (!m_pWalk->statement) {
-        return engine::kEndOfData;
+    ClRuleShiwakeWalk& walk = *m_pWalk;
+    if (!walk.batch.HasLine() && walk.statement) {
+        if (walk.db != ledger::Database()) {
+            walk.statement.reset();
+            walk.batch.Clear();
+            return ledger::Failure(engine::kNotConnected, "the connection of the walk was closed");
+        }
+        walk.batch.Clear();
+        const int rc = walk.statement->Step();
+        if (rc != SQLITE_ROW) {
+            // Ended or failed: release the statement, and with it the read
+            // lock; the lines read before the end are still handed out.
+            walk.statement.reset();
+            walk.endCode = rc == SQLITE_DONE ? engine::kEndOfData : ledger::Failure(engine::kStorageError);
+        }
     }
-    if (m_pWalk->db != ledger::Database()) {
-        m_pWalk->statement.reset();
-        return ledger::Failure(engine::kNotConnected, "the connection of the walk was closed");
+    if (!walk.batch.HasLine()) {
+        return walk.endCode;
     }
-    const int rc = m_pWalk->statement->Step();
-    if (rc == SQLITE_ROW) {
-        return FillLine(*m_pWalk->statement, m_pWalk->allFields, record);
-    }
-    // Ended or failed: release the statement, and with it the read lock.
-    m_pWalk->statement.reset();
-    return rc == SQLITE_DONE ? engine::kEndOfData : ledger::Failure(engine::kStorageError);
+    return FillLine(walk.batch.TakeLine(), walk.batch.valuesPerLine, record);
 }
 
 int ClRuleShiwake::MoveFinish()

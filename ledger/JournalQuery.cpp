@@ -6,23 +6,25 @@
 #include "engine/EngineTypes.h"
 #include "ledger/DataScope.h"
 #include "ledger/FindCondition.h"
+#include "ledger/JournalLineBatch.h"
 #include "ledger/LedgerSession.h"
 
 namespace ledger {
 
 namespace {
 
-// Parameters of the walk: ?1 the data, ?2 and ?3 the date bounds, the
-// condition's values from ?4 on.
-constexpr int kFirstConditionParameter = 4;
+// Parameters of the walk: ?1 the data, ?2 the batch, the condition's
+// values from ?3 on.
+constexpr int kBatchParameter = 2;
+constexpr int kFirstConditionParameter = 3;
 
 // The month kinds of a condition as dates and closing kinds of journal
 // lines: ordinary lines (closing 0) dated within the selected months,
 // closing lines of the selected kinds dated within the period. These are
 // the months the totals give the lines (JournalTotals.h), without computing
-// any line's month. "+j.date" keeps SQLite from reading the lines by the
-// date index, which would cost a lookup per line and a sort; NarrowDates
-// decides that.
+// any line's month. "+j.date" keeps SQLite reading the lines in line number
+// order: through the date index it would take a lookup per line and hand
+// the lines to the batch out of order.
 std::string MonthSetSql(const JournalPeriod& period, const std::vector<int>& kinds,
                         const FindCondition::Parameter& parameter)
 {
@@ -67,47 +69,9 @@ std::string MonthSetSql(const JournalPeriod& period, const std::vector<int>& kin
     return sql.empty() ? "0" : "(" + sql + ")";
 }
 
-// The month kinds the condition can select, judged by the month items
-// alone; with the kinds' dates, the range of dates worth reading. False when
-// the condition may select lines of no month or of closing kinds, or more
-// than half of the year: then every line of the data is read.
-bool NarrowDates(const FindCondition& condition, const JournalPeriod& period, int* firstDate, int* lastDate)
-{
-    if (condition.SelectsAll() || !period.present) {
-        return false;
-    }
-    const auto known = [](std::int32_t item) { return item == engine::kItemMonth; };
-    const auto possible = [&](int kind) {
-        const std::int64_t value = kind == 0 ? kNoValue : kind;
-        return condition.EvaluatePartial([value](std::int32_t, std::int16_t) { return value; }, known) !=
-               Truth::False;
-    };
-    if (possible(0) || possible(engine::kMonthKindInterim) || possible(engine::kMonthKindYearEnd)) {
-        return false;
-    }
-    int kinds = 0;
-    int first = 99999999;
-    int last = 0;
-    for (int kind = 1; kind <= 12; ++kind) {
-        int from = 0;
-        int to = 0;
-        if (possible(kind) && MonthKindDates(period, kind, &from, &to)) {
-            ++kinds;
-            first = std::min(first, from);
-            last = std::max(last, to);
-        }
-    }
-    if (kinds > 6) {
-        return false;
-    }
-    *firstDate = first;  // no kind at all: an empty range
-    *lastDate = last;
-    return true;
-}
-
 }  // namespace
 
-int PrepareJournalWalk(const std::string& cp932DataId, const StFINDINFO* condition, bool allFields,
+int PrepareJournalWalk(const std::string& cp932DataId, const StFINDINFO* condition, JournalLineBatch* batch,
                        std::unique_ptr<Statement>* statement)
 {
     statement->reset();
@@ -134,31 +98,30 @@ int PrepareJournalWalk(const std::string& cp932DataId, const StFINDINFO* conditi
             return MonthSetSql(period, kinds, parameter);
         },
         kFirstConditionParameter, &binds);
-    int firstDate = 0;
-    int lastDate = 0;
-    const bool narrow = NarrowDates(find, period, &firstDate, &lastDate);
-    const std::string sql =
-        std::string("SELECT j.line_no, j.debit_account, j.debit_department, j.debit_amount, j.debit_tax, "
-                    "j.debit_tax_class, j.credit_account, j.credit_department, j.credit_amount, j.credit_tax, "
-                    "j.credit_tax_class") +
-        (allFields ? ", j.date, j.closing, j.debit_business_type, j.debit_rate, j.credit_business_type, j.credit_rate"
-                   : "") +
-        " FROM journal j " +
-        (narrow ? "INDEXED BY journal_by_date WHERE j.data_id = ?1 AND j.date BETWEEN ?2 AND ?3"
-                : "WHERE j.data_id = ?1") +
-        " AND " + where + " ORDER BY j.line_no";
+    std::vector<std::string> values = {"j.line_no",        "j.debit_account",      "j.debit_department",
+                                       "j.debit_amount",   "j.debit_tax",          "j.debit_tax_class",
+                                       "j.credit_account", "j.credit_department",  "j.credit_amount",
+                                       "j.credit_tax",     "j.credit_tax_class"};
+    if (batch->valuesPerLine == kAllLineValues) {
+        values.insert(values.end(), {"j.date", "j.closing", "j.debit_business_type", "j.debit_rate",
+                                     "j.credit_business_type", "j.credit_rate"});
+    } else if (batch->valuesPerLine != kSideLineValues) {
+        return Failure(engine::kInvalidArgument, "PrepareJournalWalk: unknown number of line values");
+    }
+    // The condition decides before the line is handed over; a row comes out
+    // of the query only when the batch is full (CASE keeps that order).
+    const std::string sql = "SELECT 1 FROM journal j WHERE j.data_id = ?1 AND CASE WHEN " + where + " THEN " +
+                            JournalLineBatchCall(kBatchParameter, values) + " ELSE 0 END ORDER BY j.line_no";
     auto stmt = std::make_unique<Statement>(scope.db, sql.c_str());
     if (!stmt->Valid()) {
         return Failure(engine::kStorageError);
     }
     stmt->Bind(1, scope.dataId);
-    if (narrow) {
-        stmt->Bind(2, static_cast<std::int64_t>(firstDate));
-        stmt->Bind(3, static_cast<std::int64_t>(lastDate));
-    }
+    stmt->BindPointer(kBatchParameter, batch, kJournalLineBatchType);
     for (std::size_t i = 0; i < binds.size(); ++i) {
         stmt->Bind(kFirstConditionParameter + static_cast<int>(i), binds[i]);
     }
+    batch->Clear();
     *statement = std::move(stmt);
     return 0;
 }

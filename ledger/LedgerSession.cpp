@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "engine/EngineTypes.h"
+#include "ledger/JournalLineBatch.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/Cp932.h"
 
@@ -93,7 +94,7 @@ int OpenDatabase(const std::string& hostPath, std::string* userMessage)
         }
         return Failure(engine::kBadLedger, missingTable.empty() ? reason : "missing table " + missingTable);
     }
-    if (UpgradeSchema(db) != SQLITE_OK) {
+    if (UpgradeSchema(db) != SQLITE_OK || RegisterJournalLineBatch(db) != SQLITE_OK) {
         const std::string reason = sqlite3_errmsg(db);
         sqlite3_close(db);
         *userMessage = "台帳ファイルを現在の形式に更新できません。\n" + shown;

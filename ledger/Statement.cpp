@@ -40,6 +40,11 @@ void Statement::BindNull(int index)
     sqlite3_bind_null(m_stmt, index);
 }
 
+void Statement::BindPointer(int index, void* pointer, const char* type)
+{
+    sqlite3_bind_pointer(m_stmt, index, pointer, type, nullptr);
+}
+
 int Statement::Step()
 {
     const int rc = sqlite3_step(m_stmt);

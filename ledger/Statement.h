@@ -23,6 +23,9 @@ public:
     void Bind(int index, std::string_view utf8);
     void Bind(int index, std::int64_t value);
     void BindNull(int index);
+    // Binds a pointer that only an application function asking for the same
+    // type name can see (sqlite3_bind_pointer); the caller keeps it alive.
+    void BindPointer(int index, void* pointer, const char* type);
     // SQLITE_ROW, SQLITE_DONE or an error code (the detail is kept).
     int Step();
 

@@ -54,27 +54,45 @@ TEST_F(ProgressWindowTest, TheEleventhTickStartsTheActivityBarAgain)
     EXPECT_EQ(window.Window()->ProgressGetPos(kActivityBar), 1) << "set to 0, then stepped once";
 }
 
+// Exposes the reset of the activity bar, so that runs of ticks can start
+// from a position and a counter that disagree.
+struct ResettableProgress : ProgressWindow {
+    using ProgressWindow::ResetActivity;
+};
+
 TEST_F(ProgressWindowTest, ManyTicksAtOnceEndAsTheSingleTicksWould)
 {
-    for (const int before : {0, 3, 10, 14}) {
-        for (const std::int64_t count : {0, 1, 2, 9, 10, 11, 12, 21, 22, 23, 50, 1000, 1000003}) {
-            SCOPED_TRACE(std::to_string(before) + " ticks before, then " + std::to_string(count));
-            ProgressWindow single;
-            ProgressWindow batched;
-            ASSERT_TRUE(single.Create());
-            ASSERT_TRUE(batched.Create());
-            for (ProgressWindow* window : {&single, &batched}) {
-                window->ProgressSweep();
-                for (int i = 0; i < before; ++i) {
-                    window->ProgressTick();
+    struct Start {
+        int position;  // -1: after a sweep
+        int counter;
+    };
+    const Start starts[] = {{-1, 0}, {10, 10}, {0, 5}, {7, 2}, {3, 9}};
+    for (const Start start : starts) {
+        for (const int before : {0, 3, 10, 14}) {
+            for (const std::int64_t count : {0, 1, 2, 9, 10, 11, 12, 21, 22, 23, 50, 1000, 1000003}) {
+                SCOPED_TRACE(std::to_string(start.position) + "/" + std::to_string(start.counter) + ", " +
+                             std::to_string(before) + " ticks before, then " + std::to_string(count));
+                ResettableProgress single;
+                ResettableProgress batched;
+                ASSERT_TRUE(single.Create());
+                ASSERT_TRUE(batched.Create());
+                for (ResettableProgress* window : {&single, &batched}) {
+                    window->ProgressSweep();
+                    if (start.position >= 0) {
+                        window->ResetActivity(start.position, start.counter);
+                    }
+                    for (int i = 0; i < before; ++i) {
+                        window->ProgressTick();
+                    }
                 }
+                for (std::int64_t i = 0; i < count; ++i) {
+                    single.ProgressTick();
+                }
+                batched.ProgressTicks(count);
+                EXPECT_EQ(batched.ActivityCounter(), single.ActivityCounter());
+                EXPECT_EQ(batched.Window()->ProgressGetPos(kActivityBar),
+                          single.Window()->ProgressGetPos(kActivityBar));
             }
-            for (std::int64_t i = 0; i < count; ++i) {
-                single.ProgressTick();
-            }
-            batched.ProgressTicks(count);
-            EXPECT_EQ(batched.ActivityCounter(), single.ActivityCounter());
-            EXPECT_EQ(batched.Window()->ProgressGetPos(kActivityBar), single.Window()->ProgressGetPos(kActivityBar));
         }
     }
 }

@@ -1,10 +1,13 @@
 // Journal lines one by one, the rate and business-type checks of the
 // pre-checks, and the fixed assets selected by acquisition date.
+#include <sqlite3.h>
+
 #include <vector>
 
 #include "engine/ClRuleGenkashokyaku.h"
 #include "engine/ClRuleShiwake.h"
 #include "engine/EngineTypes.h"
+#include "ledger/LedgerSession.h"
 #include "tests/ledger/JournalFixture.h"
 
 namespace ledgertest {
@@ -76,6 +79,62 @@ TEST_F(JournalLinesTest, WalkHandsOutEveryFieldOfBothSides)
     ASSERT_EQ(rule.MoveReady(nullptr, nullptr, nullptr, 4), 0);
     ASSERT_EQ(rule.MoveNext(&record), 0);
     EXPECT_EQ(rule.MoveNext(&record), kBadValue);
+}
+
+TEST_F(JournalLinesTest, AWalkOverManyLinesHandsOutEachSelectedLineOnceInOrder)
+{
+    // Lines in a shuffled insertion order, more than SQLite hands over at
+    // once; the condition selects the lines whose debit tax class is 1.
+    constexpr int kLines = 1300;
+    Sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 1300) "
+        "INSERT INTO journal (data_id, line_no, date, debit_account, debit_amount, debit_tax_class, credit_account) "
+        "SELECT 'D1', l, 20250410, l, l, CASE WHEN l % 3 = 0 THEN 1 ELSE 2 END, 1 "
+        "FROM (SELECT (i * 7) % 1300 + 1 AS l FROM n)");  // 7 and 1300 share no factor
+    Condition period = WholeYear();
+    Condition condition;
+    condition.TaxClass(kSideDebit, kCompareEqual, 1).And().Group(period);
+    ClRuleShiwake rule;
+    rule.SetCurDataID("D1");
+    int count = 0;
+    ASSERT_EQ(rule.GetSwkCount(condition.List(), nullptr, &count), 0);
+    EXPECT_EQ(count, kLines / 3);
+    ASSERT_EQ(rule.MoveReady(condition.List(), nullptr, nullptr, ClRuleShiwake::kCursorSides), 0);
+    std::vector<int> walked;
+    StSWKTINFO record{};
+    int result = 0;
+    while ((result = rule.MoveNext(&record)) == 0) {
+        ASSERT_EQ(Val(record.debitZeinuki), Val(record.nLineNo));
+        walked.push_back(Val(record.nLineNo));
+    }
+    EXPECT_EQ(result, kEndOfData);
+    EXPECT_EQ(rule.MoveNext(&record), kEndOfData);
+    std::vector<int> expected;
+    for (int lineNo = 3; lineNo <= kLines; lineNo += 3) {
+        expected.push_back(lineNo);
+    }
+    EXPECT_EQ(walked, expected);
+
+    // A bad value deep in the walk: every line before it is handed out, then
+    // the refusal.
+    Sql("UPDATE journal SET debit_department = -4294967296 WHERE line_no = 1200");
+    ASSERT_EQ(rule.MoveReady(condition.List(), nullptr, nullptr, ClRuleShiwake::kCursorSides), 0);
+    int handedOut = 0;
+    while ((result = rule.MoveNext(&record)) == 0) {
+        ++handedOut;
+    }
+    EXPECT_EQ(result, kBadValue);
+    EXPECT_EQ(handedOut, 399);
+}
+
+TEST_F(JournalLinesTest, TheWalkFunctionIsRefusedWithoutAWalk)
+{
+    // The function that hands lines to a walk does nothing without a walk's
+    // batch bound to it (a pointer SQL cannot make).
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(ledger::Database(), "SELECT journal_line_batch_take(1, 2, 3)", -1, &stmt, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_ERROR);
+    sqlite3_finalize(stmt);
 }
 
 TEST_F(JournalLinesTest, RateBitsOfTheSelectedLines)
