@@ -11,16 +11,18 @@
 
 #include "engine/EngineTypes.h"
 #include "ledger/JournalLineBatch.h"
+#include "ledger/JournalLineReader.h"
 #include "ledger/JournalQuery.h"
 #include "ledger/LedgerSession.h"
 #include "ledger/RecordFill.h"
 #include "ledger/Statement.h"
 
 struct ClRuleShiwakeWalk {
-    sqlite3* db = nullptr;                       // the connection the walk reads
-    ledger::JournalLineBatch batch;              // lines read and not yet handed out
-    std::unique_ptr<ledger::Statement> statement;  // null once SQLite has no more lines
-    int endCode = engine::kEndOfData;            // what the walk gives once the batch is empty
+    sqlite3* db = nullptr;                          // the engine's connection when the walk began
+    int valuesPerLine = 0;
+    std::unique_ptr<ledger::Statement> readLock;    // keeps a read transaction open on db
+    std::unique_ptr<ledger::JournalLineReader> reader;  // null once the walk has ended
+    int endCode = engine::kEndOfData;               // what the walk gives once it has ended
 };
 
 namespace {
@@ -34,19 +36,16 @@ bool Fits(std::int64_t v)
 
 // Fills the record from a line of the batch (values in the order of
 // PrepareJournalWalk); 0 or kBadValue for a value that does not fit its field.
-int FillLine(const ledger::JournalLineBatch::Line& line, int valuesPerLine, StSWKTINFO* record)
+int FillLine(const ledger::JournalLineBatch::Line& v, int valuesPerLine, StSWKTINFO* record)
 {
-    std::int64_t v[ledger::kAllLineValues] = {};
-    for (int i = 0; i < valuesPerLine; ++i) {
-        v[i] = line[static_cast<std::size_t>(i)];
-    }
     bool fits = Fits<std::int32_t>(v[0]);
     for (int base : {1, 6}) {
         fits = fits && Fits<std::int32_t>(v[base]) && Fits<std::int32_t>(v[base + 1]) &&
                Fits<std::uint8_t>(v[base + 4]);
     }
-    fits = fits && Fits<std::int32_t>(v[11]) && Fits<std::int16_t>(v[12]) && Fits<std::uint8_t>(v[13]) &&
-           Fits<std::uint16_t>(v[14]) && Fits<std::uint8_t>(v[15]) && Fits<std::uint16_t>(v[16]);
+    const bool all = valuesPerLine == ledger::kAllLineValues;
+    fits = fits && (!all || (Fits<std::int32_t>(v[11]) && Fits<std::int16_t>(v[12]) && Fits<std::uint8_t>(v[13]) &&
+                             Fits<std::uint16_t>(v[14]) && Fits<std::uint8_t>(v[15]) && Fits<std::uint16_t>(v[16])));
     if (!fits) {
         return ledger::BadValue("journal line " + std::to_string(v[0]));
     }
@@ -63,12 +62,14 @@ int FillLine(const ledger::JournalLineBatch::Line& line, int valuesPerLine, StSW
     work.creditZeinuki = v[8];
     work.creditZeigaku = v[9];
     work.byCreditZeiKubun = static_cast<std::uint8_t>(v[10]);
-    work.nDate = static_cast<std::int32_t>(v[11]);
-    work.nClosing = static_cast<std::int16_t>(v[12]);
-    work.byDebitJigyoBunrui = static_cast<std::uint8_t>(v[13]);
-    work.wDebitZeiRate = static_cast<std::uint16_t>(v[14]);
-    work.byCreditJigyoBunrui = static_cast<std::uint8_t>(v[15]);
-    work.wCreditZeiRate = static_cast<std::uint16_t>(v[16]);
+    if (all) {
+        work.nDate = static_cast<std::int32_t>(v[11]);
+        work.nClosing = static_cast<std::int16_t>(v[12]);
+        work.byDebitJigyoBunrui = static_cast<std::uint8_t>(v[13]);
+        work.wDebitZeiRate = static_cast<std::uint16_t>(v[14]);
+        work.byCreditJigyoBunrui = static_cast<std::uint8_t>(v[15]);
+        work.wCreditZeiRate = static_cast<std::uint16_t>(v[16]);
+    }
     return 0;
 }
 
@@ -110,12 +111,24 @@ int ClRuleShiwake::MoveReady(StFINDINFO* condition, void* /*order*/, void* /*dis
 {
     m_pWalk.reset();
     auto walk = std::make_unique<ClRuleShiwakeWalk>();
-    walk->batch.valuesPerLine = cursorType == kCursorSides ? ledger::kSideLineValues : ledger::kAllLineValues;
-    if (const int code = ledger::PrepareJournalWalk(m_strDataID, condition, &walk->batch, &walk->statement);
-        code != 0) {
+    walk->valuesPerLine = cursorType == kCursorSides ? ledger::kSideLineValues : ledger::kAllLineValues;
+    ledger::JournalWalkQuery query;
+    if (const int code = ledger::PrepareJournalWalk(m_strDataID, condition, walk->valuesPerLine, &query); code != 0) {
         return code;
     }
     walk->db = ledger::Database();
+    // The walk's lines are read on a connection of their own; the read
+    // transaction held here for as long as the walk lasts keeps writers out,
+    // so both connections see the same ledger, and lets the engine's other
+    // readers on this connection (the department lookup) know that nothing
+    // changed.
+    walk->readLock = std::make_unique<ledger::Statement>(walk->db, "SELECT 1 FROM sqlite_schema");
+    if (!walk->readLock->Valid() || walk->readLock->Step() != SQLITE_ROW) {
+        return ledger::Failure(engine::kStorageError);
+    }
+    if (const int code = ledger::JournalLineReader::Start(walk->db, query, &walk->reader); code != 0) {
+        return code;
+    }
     m_pWalk = std::move(walk);
     return 0;
 }
@@ -129,25 +142,25 @@ int ClRuleShiwake::MoveNext(StSWKTINFO* record)
         return ledger::Failure(engine::kInvalidArgument, "ClRuleShiwake::MoveNext: no walk is ready");
     }
     ClRuleShiwakeWalk& walk = *m_pWalk;
-    if (!walk.batch.HasLine() && walk.statement) {
-        if (walk.db != ledger::Database()) {
-            walk.statement.reset();
-            walk.batch.Clear();
-            return ledger::Failure(engine::kNotConnected, "the connection of the walk was closed");
-        }
-        walk.batch.Clear();
-        const int rc = walk.statement->Step();
-        if (rc != SQLITE_ROW) {
-            // Ended or failed: release the statement, and with it the read
-            // lock; the lines read before the end are still handed out.
-            walk.statement.reset();
-            walk.endCode = rc == SQLITE_DONE ? engine::kEndOfData : ledger::Failure(engine::kStorageError);
-        }
-    }
-    if (!walk.batch.HasLine()) {
+    if (!walk.reader) {
         return walk.endCode;
     }
-    return FillLine(walk.batch.TakeLine(), walk.batch.valuesPerLine, record);
+    if (walk.db != ledger::Database()) {
+        walk.reader.reset();
+        walk.readLock.reset();
+        walk.endCode = ledger::Failure(engine::kNotConnected, "the connection of the walk was closed");
+        return walk.endCode;
+    }
+    if (const ledger::JournalLineBatch::Line* line = walk.reader->Next()) {
+        return FillLine(*line, walk.valuesPerLine, record);
+    }
+    // Ended or failed: release the reader and the read lock.
+    const int end = walk.reader->EndCode();
+    walk.endCode = end == SQLITE_DONE ? engine::kEndOfData
+                                      : ledger::Failure(engine::kStorageError, walk.reader->EndDetail());
+    walk.reader.reset();
+    walk.readLock.reset();
+    return walk.endCode;
 }
 
 int ClRuleShiwake::MoveFinish()

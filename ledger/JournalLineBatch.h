@@ -1,10 +1,10 @@
 // Journal lines handed from SQLite to a walk in batches.
 //
-// The walk's query calls journal_line_batch_take(batch, values...) for each
-// line it selects, which copies the line's values into the batch; the query
-// yields a row only when the batch is full. So a walk over a million lines
-// steps SQLite once per batch and reads no column through the API, which is
-// where most of the time of a line-by-line walk went.
+// The walk's query calls journal_line_batch_take(values...) for each line it
+// selects, which copies the line's values into the batch of the connection;
+// the query yields a row only when the batch is full. So a walk over a
+// million lines steps SQLite once per batch and reads no column through the
+// API, which is where most of the time of a line-by-line walk went.
 #pragma once
 
 #include <array>
@@ -22,28 +22,20 @@ struct JournalLineBatch {
     static constexpr std::size_t kCapacity = 512;
     using Line = std::array<std::int64_t, kMaxValues>;
 
-    int valuesPerLine = 0;  // values the query passes for each line
-    std::size_t count = 0;  // lines held
-    std::size_t next = 0;   // the next line to hand out
-    std::array<Line, kCapacity> lines{};
-
-    bool HasLine() const { return next < count; }
-    const Line& TakeLine() { return lines[next++]; }
-    // Forgets every line held, before SQLite is stepped again.
-    void Clear() { count = next = 0; }
+    int valuesPerLine = 0;    // values the query passes for each line
+    std::vector<Line> lines;  // room for the lines of one step (kCapacity)
+    std::size_t count = 0;    // lines filled
 };
 
-// Registers journal_line_batch_take on the connection (once, when it is
-// opened). The function can only be called from statements, never from the
-// schema, and only with a batch bound by BindJournalLineBatch. SQLITE_OK or
-// an SQLite code.
-int RegisterJournalLineBatch(sqlite3* db);
+// Registers journal_line_batch_take on the connection, filling *batch (which
+// outlives the connection's statements); with no batch (the engine's own
+// connection, where walks are only checked) the function fails. It can be
+// called from statements only, never from the schema. SQLITE_OK or an
+// SQLite code.
+int RegisterJournalLineBatch(sqlite3* db, JournalLineBatch* batch);
 
 // The SQL call that hands a line's values (SQL expressions, in order) to the
-// batch bound to parameter ?pointerParameter; true when the batch is full.
-std::string JournalLineBatchCall(int pointerParameter, const std::vector<std::string>& values);
-
-// The type name under which a batch is bound as a pointer (sqlite3_bind_pointer).
-extern const char* const kJournalLineBatchType;
+// batch; true when the batch is full.
+std::string JournalLineBatchCall(const std::vector<std::string>& values);
 
 }  // namespace ledger

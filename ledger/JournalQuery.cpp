@@ -13,11 +13,6 @@ namespace ledger {
 
 namespace {
 
-// Parameters of the walk: ?1 the data, ?2 the batch, the condition's
-// values from ?3 on.
-constexpr int kBatchParameter = 2;
-constexpr int kFirstConditionParameter = 3;
-
 // The month kinds of a condition as dates and closing kinds of journal
 // lines: ordinary lines (closing 0) dated within the selected months,
 // closing lines of the selected kinds dated within the period. These are
@@ -71,10 +66,10 @@ std::string MonthSetSql(const JournalPeriod& period, const std::vector<int>& kin
 
 }  // namespace
 
-int PrepareJournalWalk(const std::string& cp932DataId, const StFINDINFO* condition, JournalLineBatch* batch,
-                       std::unique_ptr<Statement>* statement)
+int PrepareJournalWalk(const std::string& cp932DataId, const StFINDINFO* condition, int valuesPerLine,
+                       JournalWalkQuery* query)
 {
-    statement->reset();
+    *query = JournalWalkQuery();
     DataScope scope;
     if (const int code = OpenScope(cp932DataId, &scope); code != 0) {
         return code;
@@ -97,32 +92,30 @@ int PrepareJournalWalk(const std::string& cp932DataId, const StFINDINFO* conditi
         [&period](const std::vector<int>& kinds, const FindCondition::Parameter& parameter) {
             return MonthSetSql(period, kinds, parameter);
         },
-        kFirstConditionParameter, &binds);
+        kWalkFirstBindParameter, &binds);
     std::vector<std::string> values = {"j.line_no",        "j.debit_account",      "j.debit_department",
                                        "j.debit_amount",   "j.debit_tax",          "j.debit_tax_class",
                                        "j.credit_account", "j.credit_department",  "j.credit_amount",
                                        "j.credit_tax",     "j.credit_tax_class"};
-    if (batch->valuesPerLine == kAllLineValues) {
+    if (valuesPerLine == kAllLineValues) {
         values.insert(values.end(), {"j.date", "j.closing", "j.debit_business_type", "j.debit_rate",
                                      "j.credit_business_type", "j.credit_rate"});
-    } else if (batch->valuesPerLine != kSideLineValues) {
+    } else if (valuesPerLine != kSideLineValues) {
         return Failure(engine::kInvalidArgument, "PrepareJournalWalk: unknown number of line values");
     }
     // The condition decides before the line is handed over; a row comes out
     // of the query only when the batch is full (CASE keeps that order).
-    const std::string sql = "SELECT 1 FROM journal j WHERE j.data_id = ?1 AND CASE WHEN " + where + " THEN " +
-                            JournalLineBatchCall(kBatchParameter, values) + " ELSE 0 END ORDER BY j.line_no";
-    auto stmt = std::make_unique<Statement>(scope.db, sql.c_str());
-    if (!stmt->Valid()) {
+    const std::string sql = "SELECT 1 FROM journal j WHERE j.data_id = ?" + std::to_string(kWalkDataParameter) +
+                            " AND j.line_no BETWEEN ?" + std::to_string(kWalkFirstLineParameter) + " AND ?" +
+                            std::to_string(kWalkLastLineParameter) + " AND CASE WHEN " + where + " THEN " +
+                            JournalLineBatchCall(values) + " ELSE 0 END ORDER BY j.line_no";
+    if (!Statement(scope.db, sql.c_str()).Valid()) {
         return Failure(engine::kStorageError);
     }
-    stmt->Bind(1, scope.dataId);
-    stmt->BindPointer(kBatchParameter, batch, kJournalLineBatchType);
-    for (std::size_t i = 0; i < binds.size(); ++i) {
-        stmt->Bind(kFirstConditionParameter + static_cast<int>(i), binds[i]);
-    }
-    batch->Clear();
-    *statement = std::move(stmt);
+    query->sql = sql;
+    query->dataId = scope.dataId;
+    query->binds = std::move(binds);
+    query->valuesPerLine = valuesPerLine;
     return 0;
 }
 

@@ -94,7 +94,7 @@ int OpenDatabase(const std::string& hostPath, std::string* userMessage)
         }
         return Failure(engine::kBadLedger, missingTable.empty() ? reason : "missing table " + missingTable);
     }
-    if (UpgradeSchema(db) != SQLITE_OK || RegisterJournalLineBatch(db) != SQLITE_OK) {
+    if (UpgradeSchema(db) != SQLITE_OK || RegisterJournalLineBatch(db, nullptr) != SQLITE_OK) {
         const std::string reason = sqlite3_errmsg(db);
         sqlite3_close(db);
         *userMessage = "台帳ファイルを現在の形式に更新できません。\n" + shown;

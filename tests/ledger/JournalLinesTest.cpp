@@ -2,6 +2,7 @@
 // pre-checks, and the fixed assets selected by acquisition date.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/ClRuleGenkashokyaku.h"
@@ -81,49 +82,147 @@ TEST_F(JournalLinesTest, WalkHandsOutEveryFieldOfBothSides)
     EXPECT_EQ(rule.MoveNext(&record), kBadValue);
 }
 
-TEST_F(JournalLinesTest, AWalkOverManyLinesHandsOutEachSelectedLineOnceInOrder)
+// Walks over many lines: every selected line once, in line number order,
+// whatever the spread of the line numbers.
+class JournalLinesWalkTest : public JournalLinesTest {
+protected:
+    // Lines n * step + offset for n = (i * 7919) mod 30011, i < count (a
+    // shuffled insertion order; 30011 is prime); the lines whose number is
+    // a multiple of 3 have debit tax class 1, the others 2.
+    void AddLines(int count, int step, int offset)
+    {
+        Sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::to_string(count) +
+            ") INSERT INTO journal (data_id, line_no, date, debit_account, debit_amount, debit_tax_class, "
+            "credit_account) SELECT 'D1', l, 20250410, 1, l, CASE WHEN l % 3 = 0 THEN 1 ELSE 2 END, 2 "
+            "FROM (SELECT (i * 7919) % 30011 * " +
+            std::to_string(step) + " + " + std::to_string(offset) + " AS l FROM n)");
+        for (int i = 0; i < count; ++i) {
+            const std::int64_t n = static_cast<std::int64_t>(i) * 7919 % 30011;
+            const std::int64_t lineNo = n * step + offset;
+            if (lineNo % 3 == 0) {
+                m_selected.push_back(static_cast<int>(lineNo));
+            }
+        }
+        std::sort(m_selected.begin(), m_selected.end());
+    }
+
+    // The walk of the lines with debit tax class 1: the line numbers handed
+    // out, and in *result the code that ended it.
+    std::vector<int> Walk(ClRuleShiwake& rule, int* result, int stopAfter = -1)
+    {
+        Condition period = WholeYear();
+        Condition condition;
+        condition.TaxClass(kSideDebit, kCompareEqual, 1).And().Group(period);
+        std::vector<int> walked;
+        *result = rule.MoveReady(condition.List(), nullptr, nullptr, ClRuleShiwake::kCursorSides);
+        StSWKTINFO record{};
+        while (*result == 0 && walked.size() != static_cast<std::size_t>(stopAfter) &&
+               (*result = rule.MoveNext(&record)) == 0) {
+            EXPECT_EQ(Val(record.debitZeinuki), Val(record.nLineNo));
+            walked.push_back(Val(record.nLineNo));
+        }
+        return walked;
+    }
+
+    std::vector<int> m_selected;
+};
+
+TEST_F(JournalLinesWalkTest, EverySelectedLineOnceInLineNumberOrder)
 {
-    // Lines in a shuffled insertion order, more than SQLite hands over at
-    // once; the condition selects the lines whose debit tax class is 1.
-    constexpr int kLines = 1300;
-    Sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 1300) "
-        "INSERT INTO journal (data_id, line_no, date, debit_account, debit_amount, debit_tax_class, credit_account) "
-        "SELECT 'D1', l, 20250410, l, l, CASE WHEN l % 3 = 0 THEN 1 ELSE 2 END, 1 "
-        "FROM (SELECT (i * 7) % 1300 + 1 AS l FROM n)");  // 7 and 1300 share no factor
-    Condition period = WholeYear();
-    Condition condition;
-    condition.TaxClass(kSideDebit, kCompareEqual, 1).And().Group(period);
+    struct Case {
+        const char* name;
+        int count, step, offset;
+        bool writeAheadLog;
+    };
+    const Case cases[] = {
+        {"fewer lines than SQLite hands over at once", 300, 1, 1, false},
+        {"many lines, gaps and negative numbers", 30000, 3, -5000, false},
+        {"few lines far apart", 50, 40000, -600000000, false},
+        {"many lines in a ledger with a write-ahead log", 30000, 3, -5000, true},  // stays so
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("DELETE FROM journal");
+        m_selected.clear();
+        if (c.writeAheadLog) {
+            Sql("PRAGMA journal_mode = WAL");
+        }
+        AddLines(c.count, c.step, c.offset);
+        ClRuleShiwake rule;
+        rule.SetCurDataID("D1");
+        int result = 0;
+        EXPECT_EQ(Walk(rule, &result), m_selected);
+        EXPECT_EQ(result, kEndOfData);
+        StSWKTINFO record{};
+        EXPECT_EQ(rule.MoveNext(&record), kEndOfData);
+    }
+}
+
+TEST_F(JournalLinesWalkTest, LinesAtTheEndsOfTheNumberRange)
+{
+    // Line numbers beyond the record's field are refused, but only when a
+    // line is handed out: unselected ones do not disturb the walk.
+    AddLines(10000, 1, 0);
+    Sql("INSERT INTO journal (data_id, line_no, date, debit_tax_class) VALUES "
+        "('D1', -9223372036854775807 - 1, 20250410, 2), ('D1', 9223372036854775807, 20250410, 2)");
     ClRuleShiwake rule;
     rule.SetCurDataID("D1");
-    int count = 0;
-    ASSERT_EQ(rule.GetSwkCount(condition.List(), nullptr, &count), 0);
-    EXPECT_EQ(count, kLines / 3);
-    ASSERT_EQ(rule.MoveReady(condition.List(), nullptr, nullptr, ClRuleShiwake::kCursorSides), 0);
-    std::vector<int> walked;
-    StSWKTINFO record{};
     int result = 0;
-    while ((result = rule.MoveNext(&record)) == 0) {
-        ASSERT_EQ(Val(record.debitZeinuki), Val(record.nLineNo));
-        walked.push_back(Val(record.nLineNo));
-    }
+    EXPECT_EQ(Walk(rule, &result), m_selected);
     EXPECT_EQ(result, kEndOfData);
-    EXPECT_EQ(rule.MoveNext(&record), kEndOfData);
-    std::vector<int> expected;
-    for (int lineNo = 3; lineNo <= kLines; lineNo += 3) {
-        expected.push_back(lineNo);
-    }
-    EXPECT_EQ(walked, expected);
 
-    // A bad value deep in the walk: every line before it is handed out, then
-    // the refusal.
-    Sql("UPDATE journal SET debit_department = -4294967296 WHERE line_no = 1200");
-    ASSERT_EQ(rule.MoveReady(condition.List(), nullptr, nullptr, ClRuleShiwake::kCursorSides), 0);
-    int handedOut = 0;
-    while ((result = rule.MoveNext(&record)) == 0) {
-        ++handedOut;
-    }
+    Sql("UPDATE journal SET debit_tax_class = 1 WHERE line_no = 9223372036854775807");
+    const std::vector<int> walked = Walk(rule, &result);
+    EXPECT_EQ(walked, m_selected);
     EXPECT_EQ(result, kBadValue);
-    EXPECT_EQ(handedOut, 399);
+}
+
+TEST_F(JournalLinesWalkTest, ABadValueDeepInTheWalkComesAfterEveryLineBeforeIt)
+{
+    AddLines(30000, 1, 1);
+    const int bad = m_selected[7000];
+    Sql("UPDATE journal SET debit_department = -4294967296 WHERE line_no = " + std::to_string(bad));
+    ClRuleShiwake rule;
+    rule.SetCurDataID("D1");
+    int result = 0;
+    const std::vector<int> walked = Walk(rule, &result);
+    EXPECT_EQ(result, kBadValue);
+    EXPECT_EQ(walked, std::vector<int>(m_selected.begin(), m_selected.begin() + 7000));
+}
+
+TEST_F(JournalLinesWalkTest, AWalkLeftEarlyLetsOthersWriteAtOnce)
+{
+    AddLines(30000, 1, 1);
+    for (const bool finish : {true, false}) {
+        SCOPED_TRACE(finish ? "MoveFinish" : "the rule deleted");
+        {
+            ClRuleShiwake rule;
+            rule.SetCurDataID("D1");
+            int result = 0;
+            EXPECT_EQ(Walk(rule, &result, 10).size(), 10u);
+            EXPECT_EQ(result, 0);
+            if (finish) {
+                EXPECT_EQ(rule.MoveFinish(), 0);
+                // Sql fails on a ledger that is still locked.
+                Sql("UPDATE journal SET memo = 'after' WHERE line_no = 1");
+            }
+        }
+        Sql("UPDATE journal SET memo = 'later' WHERE line_no = 1");
+    }
+}
+
+TEST_F(JournalLinesWalkTest, AWalkWhoseConnectionWasClosedEndsThere)
+{
+    AddLines(30000, 1, 1);
+    ClRuleShiwake rule;
+    rule.SetCurDataID("D1");
+    int result = 0;
+    EXPECT_EQ(Walk(rule, &result, 10).size(), 10u);
+    ledger::CloseDatabase();
+    StSWKTINFO record{};
+    EXPECT_EQ(rule.MoveNext(&record), kNotConnected);
+    EXPECT_EQ(rule.MoveNext(&record), kNotConnected);
+    Sql("UPDATE journal SET memo = 'after' WHERE line_no = 1");  // nothing holds the ledger
 }
 
 TEST_F(JournalLinesTest, TheWalkFunctionIsRefusedWithoutAWalk)
