@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer, and runs every test; then runs the ledger's
+# tests again under ThreadSanitizer, since journal walks read on threads.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -16,3 +17,9 @@ export QT_QPA_PLATFORM=offscreen
 # are suppressed by library, every other leak still fails the run.
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+
+TSAN_DIR=build-tsan
+cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAXBRIDGE_THREAD_SANITIZE=ON -DTAXBRIDGE_QT=OFF \
+  -DTAXBRIDGE_FUZZ_REPLAY=OFF
+cmake --build "$TSAN_DIR" -j "$(nproc)" --target test_ledger
+TSAN_OPTIONS=halt_on_error=1 "$TSAN_DIR/bin/test_ledger"
