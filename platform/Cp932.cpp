@@ -1,5 +1,7 @@
 #include "platform/Cp932.h"
 
+#include <algorithm>
+
 #include <unicode/translit.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -213,6 +215,16 @@ std::optional<std::string> ToFullWidth(std::string_view sjis)
     const auto utf16 = SjisToUtf16(sjis, true);
     if (!utf16) {
         return std::nullopt;
+    }
+    // Text that is all full-width already (ideographs, kana, full-width
+    // forms; no combining marks) comes out unchanged: the transliterator,
+    // whose creation parses its rules (milliseconds), is not needed then.
+    const auto fullWidth = [](char16_t c) {
+        return (c >= 0x3000 && c <= 0x3029) || (c >= 0x3030 && c <= 0x3098) || (c >= 0x309D && c <= 0x30FF) ||
+               (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF5E) || (c >= 0xFFE0 && c <= 0xFFE6);
+    };
+    if (std::all_of(utf16->begin(), utf16->end(), fullWidth)) {
+        return Utf16ToSjis(*utf16);
     }
     // Creating a transliterator parses its rules; one instance serves all
     // calls, under a lock since transliterate() is not declared thread-safe.

@@ -150,4 +150,33 @@ TEST(Cp932, ToFullWidthJoinsVoicedMarks)
     EXPECT_EQ(cp932::ToFullWidth("\x82"), std::nullopt);
 }
 
+TEST(Cp932, FullWidthTextKeepsEveryCharacterAsTheTransliteratorWould)
+{
+    // Text that is all full-width skips the transliterator; a half-width
+    // letter after a character sends it through. Both must agree for every
+    // character of the full-width ranges that code page 932 has.
+    const std::pair<char32_t, char32_t> ranges[] = {
+        {0x3000, 0x30FF}, {0x4E00, 0x9FFF}, {0xFF01, 0xFF5E}, {0xFFE0, 0xFFE6}};
+    int checked = 0;
+    for (const auto& [first, last] : ranges) {
+        for (char32_t c = first; c <= last; ++c) {
+            std::string utf8;
+            if (c < 0x10000) {
+                utf8 = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                        static_cast<char>(0x80 | (c & 0x3F))};
+            }
+            const std::optional<std::string> sjis = cp932::FromUtf8(utf8);
+            if (!sjis) {
+                continue;
+            }
+            ++checked;
+            const std::optional<std::string> alone = cp932::ToFullWidth(*sjis);
+            const std::optional<std::string> withLetter = cp932::ToFullWidth(*sjis + "A");
+            ASSERT_TRUE(alone && withLetter) << std::hex << static_cast<unsigned>(c);
+            EXPECT_EQ(*alone + "Ａ", *withLetter) << std::hex << static_cast<unsigned>(c);
+        }
+    }
+    EXPECT_GT(checked, 7000);  // the JIS level 1 and 2 kanji and the kana at least
+}
+
 }  // namespace
