@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,18 @@ constexpr int kBusyPollMs = 20;
 // Line numbers this far apart or more are read as one range (the ranges'
 // arithmetic then stays far from the 64-bit limits).
 constexpr std::uint64_t kMaxSplitSpan = std::uint64_t{1} << 62;
+
+// The cores this process may run on (its affinity mask, which a container
+// or taskset may narrow), at least 1.
+std::int64_t UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return std::max<std::int64_t>(1, std::thread::hardware_concurrency());
+}
 
 }  // namespace
 
@@ -74,7 +87,7 @@ int JournalLineReader::Start(sqlite3* db, const JournalWalkQuery& query, std::un
     Statement journalMode(db, "PRAGMA journal_mode");
     const bool writeAheadLog = journalMode.Valid() && journalMode.Step() == SQLITE_ROW &&
                                journalMode.Text(0) == std::string_view("wal");
-    const std::int64_t cores = std::max<std::int64_t>(1, std::thread::hardware_concurrency());
+    const std::int64_t cores = UsableCores();
     const std::int64_t workers = writeAheadLog ? 1 : std::min<std::int64_t>({kMaxWorkers, r.m_ranges, cores});
     for (std::int64_t i = 0; i < workers; ++i) {
         r.m_workers.push_back(std::make_unique<Worker>());
