@@ -168,13 +168,18 @@ void File::Close()
     }
 }
 
+bool IsRegularFile(const char* windowsPath)
+{
+    const auto host = windowsPath != nullptr ? HostPathOf(windowsPath) : std::nullopt;
+    struct stat info {};
+    return host && stat(host->c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool ReadWholeFile(const char* windowsPath, std::string& content)
 {
     // Only a regular file has a whole content: a device such as /dev/zero
     // never ends, and a named pipe would wait for a writer.
-    const auto host = windowsPath != nullptr ? HostPathOf(windowsPath) : std::nullopt;
-    struct stat info {};
-    if (!host || stat(host->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!IsRegularFile(windowsPath)) {
         return false;
     }
     File file;

@@ -55,6 +55,10 @@ private:
     int m_fd = -1;
 };
 
+// Whether the path names a regular file (not a device, a named pipe, a
+// folder), after symbolic links.
+bool IsRegularFile(const char* windowsPath);
+
 // Reads a whole regular file into content; false when it is no regular file
 // (a device, a named pipe, a folder) or cannot be opened or read.
 bool ReadWholeFile(const char* windowsPath, std::string& content);

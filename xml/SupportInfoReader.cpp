@@ -38,8 +38,11 @@ bool SupportInfoReader::Load()
 
     std::size_t length = 0;
     try {
+        // Only a regular file is read: a named pipe would wait for a writer
+        // and a device might never end, so either counts as no file.
         platform::File file;
-        if (!file.Open(kFileName, platform::File::modeRead | platform::File::shareDenyNone)) {
+        if (!platform::IsRegularFile(kFileName) ||
+            !file.Open(kFileName, platform::File::modeRead | platform::File::shareDenyNone)) {
             m_data.clear();
             return false;
         }

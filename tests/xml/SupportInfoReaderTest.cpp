@@ -7,6 +7,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/TestSupport.h"
 
@@ -64,6 +66,21 @@ TEST_F(SupportInfoReaderTest, ReadsTheTwoValues)
         EXPECT_EQ(reader.ProductName(), c.productName);
         EXPECT_EQ(reader.ProductVersion(), c.productVersion);
     }
+}
+
+TEST_F(SupportInfoReaderTest, APipeOrAFolderCountsAsNoFile)
+{
+    // A named pipe would wait for a writer that never comes: the alarm
+    // ends the test program instead of letting it hang.
+    alarm(10);
+    ASSERT_EQ(mkfifo((m_dir / "SUPPORT.INF").c_str(), 0600), 0);
+    SupportInfoReader fromPipe("TaxBridgePlus");
+    EXPECT_EQ(fromPipe.ProductName(), "");
+    std::filesystem::remove(m_dir / "SUPPORT.INF");
+    std::filesystem::create_directory(m_dir / "SUPPORT.INF");
+    SupportInfoReader fromFolder("TaxBridgePlus");
+    EXPECT_EQ(fromFolder.ProductVersion(), "");
+    alarm(0);
 }
 
 TEST_F(SupportInfoReaderTest, OnlyTheFirst30000BytesCount)
