@@ -18,6 +18,10 @@ namespace platform {
 #if defined(TAXBRIDGE_HAVE_QT)
 // platform/qt/: real windows.
 std::unique_ptr<WindowSystem> CreateQtWindowSystem();
+namespace qt {
+bool X11DisplayAccepts(const std::string& display);
+void ReleaseX11Probe();
+}
 #endif
 
 namespace {
@@ -69,7 +73,8 @@ bool SocketAnswers(const std::string& path)
 
 // Whether Qt can show windows. Qt ends the process when it cannot reach its
 // display, which would leave the launching window disabled and unnotified,
-// so a local display that does not answer is found out first. Displays on
+// so a local display that does not answer, or refuses this process, is
+// found out first. Displays on
 // other hosts and platforms chosen through QT_QPA_PLATFORM (offscreen, for
 // instance) are left to Qt.
 bool DisplayReachable()
@@ -100,9 +105,15 @@ bool DisplayReachable()
     if (!host.empty() && host != "unix") {
         return true;
     }
+#if defined(TAXBRIDGE_HAVE_QT)
+    // A local server answers quickly either way; one that is there but
+    // refuses this process (no authorization cookie) would end it in Qt.
+    return qt::X11DisplayAccepts(display);
+#else
     std::string number = display.substr(colon + 1);
     number = number.substr(0, number.find('.'));
     return SocketAnswers("/tmp/.X11-unix/X" + number);
+#endif
 }
 
 std::unique_ptr<WindowSystem> CreateChosenWindowSystem()
@@ -110,8 +121,11 @@ std::unique_ptr<WindowSystem> CreateChosenWindowSystem()
     if (WantsQt()) {
 #if defined(TAXBRIDGE_HAVE_QT)
         if (DisplayReachable()) {
-            return CreateQtWindowSystem();
+            std::unique_ptr<WindowSystem> windowSystem = CreateQtWindowSystem();
+            qt::ReleaseX11Probe();  // Qt holds its own connection now
+            return windowSystem;
         }
+        qt::ReleaseX11Probe();
         std::fprintf(stderr, "TaxBridge: the display cannot be reached; using the memory window system.\n");
 #else
         std::fprintf(stderr, "TaxBridge: this build has no Qt window system; using the memory window system.\n");

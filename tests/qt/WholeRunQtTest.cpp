@@ -45,8 +45,9 @@ public:
     std::string Windows(const std::string& name) const { return testsupport::WindowsPath(m_dir / name); }
 
     // One run from a clean state (no settings, report or transcript left).
-    // ui: "memory", "qt" (offscreen) or "xvfb" (an X server of its own, the
-    // window system chosen by the display).
+    // ui: "memory", "qt" (offscreen), "xvfb" (an X server of its own, the
+    // window system chosen by the display) or "xvfb-refused" (the same
+    // server refusing the component).
     RunOutcome Run(const std::string& ui, const std::string& answers)
     {
         fs::remove_all(m_dir / "settings");
@@ -59,14 +60,23 @@ public:
                                 {Ledger(), "DELETE FROM engine_setting WHERE key IN ('settings_folder','output_folder');"
                                            "INSERT INTO engine_setting(key, value) VALUES('settings_folder', '" +
                                                settings + "'), ('output_folder', '');"});
-        const bool xvfb = ui == "xvfb";
+        const bool refused = ui == "xvfb-refused";
+        const bool xvfb = ui == "xvfb" || refused;
         const std::string program = xvfb ? "/usr/bin/xvfb-run" : m_bin + "/TaxBridgePlus";
-        const std::vector<std::string> args = xvfb ? std::vector<std::string>{"-a", m_bin + "/TaxBridgePlus"}
-                                                   : std::vector<std::string>{};
+        std::vector<std::string> args;
+        if (refused) {
+            // The server wants its authorization cookie; the component is
+            // given an authority file without it.
+            testsupport::WriteFile(m_dir / "no-cookie", "");
+            args = {"-a", "/usr/bin/env", "XAUTHORITY=" + std::string(m_dir / "no-cookie"), m_bin + "/TaxBridgePlus"};
+        } else if (xvfb) {
+            args = {"-a", m_bin + "/TaxBridgePlus"};
+        }
         RunOutcome outcome;
-        // A freshly started X server sometimes refuses the first client on a
-        // loaded machine; such a run never got to the component and is started
-        // again (with a clean transcript), up to three times.
+        // A freshly started X server may refuse a client on a loaded machine
+        // (the component then falls back to the memory window system, or Qt
+        // could not connect); such a run is started again (with a clean
+        // transcript), up to three times.
         for (int attempt = 0; attempt < 3; ++attempt) {
             fs::remove(m_dir / "transcript.jsonl");
             outcome.process = testsupport::RunProcess(program, args,
@@ -77,7 +87,10 @@ public:
                                                        {"TAXBRIDGE_RUNTIME_DIR", m_dir / "run"},
                                                        {"QT_QPA_PLATFORM", xvfb ? "xcb" : "offscreen"}},
                                                       m_dir.Path(), 120);
-            if (!xvfb || outcome.process.output.find("could not connect to display") == std::string::npos) {
+            const std::string& output = outcome.process.output;
+            if (!xvfb || refused ||
+                (output.find("could not connect to display") == std::string::npos &&
+                 output.find("the display cannot be reached") == std::string::npos)) {
                 break;
             }
         }
@@ -126,6 +139,9 @@ private slots:
         QTest::newRow("answers used up: Escape") << "qt" << "set 1014 4\n" << 1;
         QTest::newRow("X server: months and path typed") << "xvfb" << typed << 0;
         QTest::newRow("X server: path chosen in the save dialog") << "xvfb" << browsed << 0;
+        // Qt would end the process, leaving the launcher disabled; the
+        // memory window system takes over with a note.
+        QTest::newRow("X server refusing the component") << "xvfb-refused" << typed << 0;
     }
 
     void journalRunMatchesTheMemoryWindowSystem()
@@ -133,7 +149,7 @@ private slots:
         QFETCH(QString, display);
         QFETCH(QString, answers);
         QFETCH(int, result);
-        if (display == QStringLiteral("xvfb") && !testsupport::FileExists("/usr/bin/xvfb-run")) {
+        if (display.startsWith(QStringLiteral("xvfb")) && !testsupport::FileExists("/usr/bin/xvfb-run")) {
             QSKIP("xvfb-run is not installed");
         }
         Installation installation;
@@ -145,6 +161,8 @@ private slots:
         const RunOutcome qt = installation.Run(display.toStdString(), lines);
         QVERIFY2(memory.process.exitCode == result, memory.process.output.c_str());
         QVERIFY2(qt.process.exitCode == result, qt.process.output.c_str());
+        const bool fellBack = qt.process.output.find("the display cannot be reached") != std::string::npos;
+        QVERIFY2(fellBack == (display == QStringLiteral("xvfb-refused")), qt.process.output.c_str());
         QCOMPARE(qt.transcript.size(), memory.transcript.size());
         for (std::size_t i = 0; i < qt.transcript.size(); ++i) {
             QCOMPARE(Describe(qt.transcript[i]), Describe(memory.transcript[i]));
