@@ -446,8 +446,18 @@ win32::BOOL TaxLinkApp::ReportFinished(report::ReportOutcome outcome)
     }
 }
 
+void TaxLinkApp::OnFatalError()
+{
+    if (m_bLaunched == 1 && !m_bNotified) {
+        m_nResult = kFailed;
+        NotifyLauncher();
+    }
+    platform::AppendTranscript(platform::TranscriptEvent("exit").Number("result", kFailed));
+}
+
 void TaxLinkApp::NotifyLauncher()
 {
+    m_bNotified = true;
     const auto wParam = static_cast<win32::WPARAM>(static_cast<std::int32_t>(m_nNotifyParam));
     win32::SetForegroundWindow(m_hLauncherWnd);
     win32::EnableWindow(m_hLauncherWnd, win32::TRUE);
@@ -468,7 +478,7 @@ int TaxLinkApp::ExitInstance()
     connect->LogOut();
     connect->Terminate();
     connect->Release();
-    if (m_bLaunched == 1) {
+    if (m_bLaunched == 1 && !m_bNotified) {
         NotifyLauncher();
     }
     platform::AppendTranscript(platform::TranscriptEvent("exit").Number("result", m_nResult));

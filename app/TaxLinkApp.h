@@ -33,6 +33,9 @@ public:
 
     win32::BOOL InitInstance() override;
     int ExitInstance() override;
+    // The process is ending abnormally: a launched run tells the launcher it
+    // failed (result 2) and enables it again, unless it was told already.
+    void OnFatalError() override;
 
     // Fills the record with the selected company data's record; 1 when found,
     // else 0 with an all-zero record, or -1 when the engine could not read the
@@ -59,6 +62,7 @@ public:
     win32::HWND m_pLauncherWnd = 0;  // parent of the condition dialog; 0 when not launched
 
     std::int32_t m_nResult = kCompleted;
+    bool m_bNotified = false;  // the launcher has been told the result
 
     ClSetData* m_pSetData = nullptr;
     ClSetShohizei* m_pSetShohizei = nullptr;

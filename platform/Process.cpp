@@ -3,10 +3,11 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <exception>
+#include <string>
 
 #include "platform/Cp932.h"
 #include "platform/DriveMap.h"
@@ -52,8 +53,56 @@ void AnchorEnvironmentPaths(std::initializer_list<const char*> names)
     }
 }
 
+namespace {
+
+WinApp*& RunningApp()
+{
+    static WinApp* app = nullptr;
+    return app;
+}
+
+std::terminate_handler& PreviousTerminate()
+{
+    static std::terminate_handler handler = nullptr;
+    return handler;
+}
+
+void TerminateAfterFatalError()
+{
+    std::fprintf(stderr, "the program ends abnormally (std::terminate)\n");
+    ReportFatalError();
+    if (PreviousTerminate() != nullptr) {
+        PreviousTerminate()();
+    }
+    std::abort();
+}
+
+}  // namespace
+
+void ReportFatalError()
+{
+    static std::atomic<bool> reported{false};
+    WinApp* app = RunningApp();
+    if (app != nullptr && !reported.exchange(true)) {
+        try {
+            app->OnFatalError();
+        } catch (...) {
+            // The process ends anyway; nothing more can be done.
+        }
+    }
+}
+
 int RunApplication(WinApp& app)
 {
+    RunningApp() = &app;
+    PreviousTerminate() = std::set_terminate(TerminateAfterFatalError);
+    struct Restore {
+        ~Restore()
+        {
+            std::set_terminate(PreviousTerminate());
+            RunningApp() = nullptr;
+        }
+    } restore;
     try {
         app.InitInstance();
     } catch (const std::exception& error) {

@@ -33,12 +33,22 @@ public:
     virtual win32::BOOL InitInstance() = 0;
     // Returns the process exit code.
     virtual int ExitInstance() = 0;
+    // Runs when the process is about to end abnormally (a library's fatal
+    // error, std::terminate), before the exit routine could: the last chance
+    // to tell whoever waits for the process. At most once.
+    virtual void OnFatalError() {}
 };
 
 // Runs InitInstance, then ExitInstance exactly once; returns the exit code.
 // An exception that escapes InitInstance is reported on stderr and still
 // leads to ExitInstance; one that escapes ExitInstance is reported and the
 // exit code is 2 (failed).
+// While it runs, std::terminate and ReportFatalError call the application's
+// OnFatalError.
 int RunApplication(WinApp& app);
+
+// Called by code that is about to end the process abnormally (Qt's fatal
+// messages): runs the running application's OnFatalError once.
+void ReportFatalError();
 
 }  // namespace platform

@@ -4,15 +4,48 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <cstdio>
+
+#include "platform/Process.h"
 #include "platform/qt/QtText.h"
 
 namespace platform::qt {
+
+namespace {
+
+QtMessageHandler& PreviousHandler()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// Qt ends the process after a fatal message (no platform plugin, no
+// display): the application is told first, so that the launcher is not
+// left waiting.
+void HandleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (PreviousHandler() != nullptr) {
+        PreviousHandler()(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
+    if (type == QtFatalMsg) {
+        platform::ReportFatalError();
+    }
+}
+
+}  // namespace
 
 void EnsureQtApplication()
 {
     if (QCoreApplication::instance() != nullptr) {
         return;
     }
+    static const bool installed = [] {
+        PreviousHandler() = qInstallMessageHandler(HandleMessage);
+        return true;
+    }();
+    (void)installed;
     // Qt keeps references to argc and argv, so both live as long as the process.
     static int argc = 1;
     static char name[] = "TaxBridge";

@@ -66,13 +66,24 @@ void ComponentRun::SetAnswers(const std::string& lines)
     WriteFile(m_answers, lines);
 }
 
+void ComponentRun::SetEnvironment(const std::string& name, const std::string& value)
+{
+    m_extraEnvironment.emplace_back(name, value);
+}
+
 std::vector<std::pair<std::string, std::string>> ComponentRun::Environment() const
 {
-    return {{"LEDGER_DB", m_ledger},
-            {"TAXBRIDGE_UI", "memory"},
-            {"TAXBRIDGE_ANSWERS", m_answers},
-            {"TAXBRIDGE_TRANSCRIPT", m_transcript},
-            {"TAXBRIDGE_RUNTIME_DIR", m_dir / "run"}};
+    std::vector<std::pair<std::string, std::string>> environment = {{"LEDGER_DB", m_ledger},
+                                                                    {"TAXBRIDGE_UI", "memory"},
+                                                                    {"TAXBRIDGE_ANSWERS", m_answers},
+                                                                    {"TAXBRIDGE_TRANSCRIPT", m_transcript},
+                                                                    {"TAXBRIDGE_RUNTIME_DIR", m_dir / "run"}};
+    for (const auto& [name, value] : m_extraEnvironment) {
+        const auto same = [&name](const auto& entry) { return entry.first == name; };
+        std::erase_if(environment, same);
+        environment.emplace_back(name, value);
+    }
+    return environment;
 }
 
 ProcessResult ComponentRun::Run(const std::string& edition, const std::vector<std::string>& args)

@@ -20,6 +20,8 @@ public:
     void Sql(const std::string& sql);
     void SetEngineSetting(const std::string& key, const std::string& value);
     void SetAnswers(const std::string& lines);
+    // Sets (or overrides) a variable of the runs' environment.
+    void SetEnvironment(const std::string& name, const std::string& value);
 
     // Runs the edition executable directly with the given arguments.
     testsupport::ProcessResult Run(const std::string& edition, const std::vector<std::string>& args = {});
@@ -45,4 +47,5 @@ private:
     std::string m_ledger;
     std::string m_answers;
     std::string m_transcript;
+    std::vector<std::pair<std::string, std::string>> m_extraEnvironment;
 };

@@ -41,6 +41,23 @@ TEST(Launch, NotificationCarriesFunctionAndResult)
     }
 }
 
+TEST(Launch, AWindowSystemThatCannotStartStillNotifiesTheLauncher)
+{
+    // Qt ends the process when it has no platform to show windows on; the
+    // launcher is told the run failed and enabled again first.
+    ComponentRun run;
+    run.SetAnswers("key F12\n");
+    run.SetEnvironment("TAXBRIDGE_UI", "qt");
+    run.SetEnvironment("QT_QPA_PLATFORM", "no-such-platform");
+    const auto result = run.Launch("TaxBridgePlus", {"--message", "1234", "--function", "5"});
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_TRUE(Contains(result.output, "PostMessageA hwnd=")) << result.output;
+    EXPECT_TRUE(Contains(result.output, "message=1234 wParam=5 lParam=2")) << result.output;
+    EXPECT_TRUE(Contains(result.output, "EnableWindow hwnd=")) << result.output;
+    const std::size_t posted = result.output.find("PostMessageA");
+    EXPECT_NE(result.output.find("wParam=1 lParam=0", posted), std::string::npos) << "enabled after the notice";
+}
+
 TEST(Launch, PrescribedPathWithCommasArrivesWhole)
 {
     // The launch string's commas stay in the path, where the path check
