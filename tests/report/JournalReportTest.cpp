@@ -15,6 +15,7 @@
 
 #include "report/BasicSection.h"
 #include "tests/report/ReportTestSupport.h"
+#include "tests/support/ReportGroups.h"
 #include "xml/ReportWriter.h"
 
 namespace {
@@ -41,90 +42,6 @@ std::string Value(int level, const std::string& name, const std::string& value)
     return Line(level, "<" + name + ">" + value + "</" + name + ">");
 }
 
-// The element names of every DATA group, in file order.
-std::vector<std::pair<std::string, std::vector<std::string>>> DataGroupNames()
-{
-    std::vector<std::pair<std::string, std::vector<std::string>>> groups;
-    const char* const rates[] = {"8", "5", "3"};
-    auto withRate = [](const std::vector<std::string>& bases, const std::string& rate) {
-        std::vector<std::string> names;
-        for (const std::string& base : bases)
-            names.push_back(base + rate);
-        return names;
-    };
-    const std::vector<std::string> sales = {
-        "KAZEIURIAGEZEINUKI", "KAZEIURIAGEZEIGAKU", "KAZEIURIAGEZEIKOMI", "MENZEIURIAGEZEINUKI",
-        "HIKAZEIURIAGEYUUKAZEINUKI", "HIKAZEIURIAGEYUUKAIGAIZEINUKI", "HIKAZEISHISANYUSHUTSUZEINUKI",
-        "KAZEIURIAGEHENKANZEINUKI", "KAZEIURIAGEHENKANZEIGAKU", "KAZEIURIAGEHENKANZEIKOMI",
-        "MENZEIURIAGEHENKANZEINUKI", "HIKAZEIURIAGEHENKANZEINUKI", "HIKAZEISHISANHENKANZEINUKI"};
-    for (int r = 0; r < 3; ++r)
-        groups.push_back({std::string("D02011") + std::to_string(r), withRate(sales, rates[r])});
-
-    // Purchases: specific purchases at 8 % only, local import tax at 8 % and 5 %.
-    for (int r = 0; r < 3; ++r) {
-        std::vector<std::string> bases = {"SHIIREKAZEIZEINUKI", "SHIIREKAZEIZEIGAKU", "SHIIREKAZEIZEIKOMI",
-                                          "SHIIREHIKAZEIZEINUKI", "SHIIREHIKAZEIZEIGAKU", "SHIIREHIKAZEIZEIKOMI",
-                                          "SHIIREKYOTUUZEINUKI", "SHIIREKYOTUUZEIGAKU", "SHIIREKYOTUUZEIKOMI"};
-        if (r == 0)
-            bases.insert(bases.end(), {"TOKUTEISHIIREKAZEIZEINUKI", "TOKUTEISHIIREHIKAZEIZEINUKI",
-                                       "TOKUTEISHIIREKYOTUUZEINUKI"});
-        bases.insert(bases.end(), {"YUNYUSHIIREKAZEIZEIGAKU", "YUNYUSHIIREHIKAZEIZEIGAKU", "YUNYUSHIIREKYOTUUZEIGAKU"});
-        if (r < 2)
-            bases.push_back("YUNYUSHIIRETIHO");
-        bases.insert(bases.end(), {"SHIIREHENKANKAZEIZEINUKI", "SHIIREHENKANKAZEIZEIGAKU", "SHIIREHENKANKAZEIZEIKOMI",
-                                   "SHIIREHENKANHIKAZEIZEINUKI", "SHIIREHENKANHIKAZEIZEIGAKU",
-                                   "SHIIREHENKANHIKAZEIZEIKOMI", "SHIIREHENKANKYOTUUZEINUKI",
-                                   "SHIIREHENKANKYOTUUZEIGAKU", "SHIIREHENKANKYOTUUZEIKOMI"});
-        if (r == 0)
-            bases.insert(bases.end(), {"TOKUTEISHIIREHENKANKAZEIZEINUKI", "TOKUTEISHIIREHENKANHIKAZEIZEINUKI",
-                                       "TOKUTEISHIIREHENKANKYOTUUZEINUKI"});
-        bases.insert(bases.end(), {"YUNYUHENKANKAZEIZEIGAKU", "YUNYUHENKANHIKAZEIZEIGAKU", "YUNYUHENKANKYOTUUZEIGAKU"});
-        if (r < 2)
-            bases.push_back("YUNYUHENKANTIHO");
-        groups.push_back({std::string("D02012") + std::to_string(r), withRate(bases, rates[r])});
-    }
-    const std::vector<std::string> badDebts = {"KASHIDAOREZEINUKI",       "KASHIDAOREZEIGAKU",
-                                               "KASHIDAOREZEIKOMI",       "KASHIDAOREKAISHUZEINUKI",
-                                               "KASHIDAOREKAISHUZEIGAKU", "KASHIDAOREKAISHUZEIKOMI"};
-    for (int r = 0; r < 3; ++r)
-        groups.push_back({std::string("D02013") + std::to_string(r), withRate(badDebts, rates[r])});
-    const std::vector<std::string> adjustments = {"GIMUMENJOKAZEI", "GIMUMENJOHIKAZEI", "GIMUMENJOKYOTUU",
-                                                  "KAZEIURIAGEWARIAIHENDO", "KAZEIGYOMUYOTENYO"};
-    for (int r = 0; r < 3; ++r)
-        groups.push_back({std::string("D0220") + std::to_string(r), withRate(adjustments, rates[r])});
-    auto businessTypes = [](const std::string& prefix, const std::string& exempt) {
-        std::vector<std::string> bases;
-        for (int k = 1; k <= 6; ++k) {
-            for (const char* part : {"ZEINUKI", "ZEIGAKU", "ZEIKOMI"})
-                bases.push_back(prefix + std::to_string(k) + "SHU" + part);
-        }
-        for (const char* part : {"ZEINUKI", "ZEIGAKU", "ZEIKOMI"})
-            bases.push_back(prefix + "ZERO" + part);
-        bases.push_back(exempt);
-        return bases;
-    };
-    for (int r = 0; r < 3; ++r)
-        groups.push_back({std::string("D02021") + std::to_string(r),
-                          withRate(businessTypes("KAZEIURIAGE", "MENZEIURIAGEZEINUKI"), rates[r])});
-    for (int r = 0; r < 3; ++r)
-        groups.push_back({std::string("D02022") + std::to_string(r),
-                          withRate(businessTypes("KAZEIHENKAN", "MENZEIURIAGEHENKANZEINUKI"), rates[r])});
-    for (int r = 0; r < 3; ++r)
-        groups.push_back({std::string("D02023") + std::to_string(r), withRate(badDebts, rates[r])});
-    groups.push_back({"KANPUH",
-                      {"KESSANZEIKUBUN", "SHOHINSHIIRE1", "SHOHINSHIIRE2", "HANBAIIPPAN1", "HANBAIIPPAN2",
-                       "EIGYOGAIHIYOU1", "EIGYOGAIHIYOU2", "SONOTASONEKI1", "SONOTASONEKI2", "SHISANZEIKUBUN",
-                       "KOTEISHISAN1", "KOTEISHISAN2", "KURINOBESHISAN1", "KURINOBESHISAN2", "SONOTASISAN1",
-                       "SONOTASISAN2"}});
-    groups.push_back({"KANPUK",
-                      {"KESSANZEIKUBUN", "JIGYOSHIIRE1", "JIGYOSHIIRE2", "JIGYOHITSUYOU1", "JIGYOHITSUYOU2",
-                       "JIGYOKOTEISHISAN1", "JIGYOKOTEISHISAN2", "FUDOUSANHITSUYOU1", "FUDOUSANHITSUYOU2",
-                       "FUDOUSANKOTEISHISAN1", "FUDOUSANKOTEISHISAN2", "SONOTASHIIRE1", "SONOTASHIIRE2",
-                       "SONOTAHITSUYOU1", "SONOTAHITSUYOU2", "SONOTAKOTEISHISAN1", "SONOTAKOTEISHISAN2"}});
-    return groups;
-}
-
-// The whole document; values by "SECTION/NAME" or "GROUP/NAME", empty when absent.
 std::string ExpectedReport(const std::map<std::string, std::string>& values)
 {
     auto value = [&](const std::string& key) {
@@ -144,7 +61,7 @@ std::string ExpectedReport(const std::map<std::string, std::string>& values)
         text += Value(2, name, value(std::string("BASIC/") + name));
     text += Line(1, "</BASIC>");
     text += Line(1, "<DATA>");
-    for (const auto& [group, names] : DataGroupNames()) {
+    for (const auto& [group, names] : testsupport::ReportDataGroups()) {
         text += Line(2, "<" + group + ">");
         for (const std::string& name : names)
             text += Value(3, name, value(group + "/" + name));
