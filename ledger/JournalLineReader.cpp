@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 #include <pthread.h>
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
@@ -15,11 +14,6 @@
 namespace ledger {
 
 namespace {
-
-// How long a worker waits for another process that writes the ledger, like
-// the engine's connection does.
-constexpr int kBusyTimeoutMs = 5000;
-constexpr int kBusyPollMs = 20;
 
 // Line numbers this far apart or more are read as one range (the ranges'
 // arithmetic then stays far from the 64-bit limits).
@@ -161,13 +155,10 @@ void JournalLineReader::Close(Worker& worker)
 
 int JournalLineReader::WaitForWriter(void* self, int /*attempt*/)
 {
+    // A worker waits for another writer like the engine's connection does,
+    // and not at all once the walk is stopped.
     auto* worker = static_cast<Worker*>(self);
-    if (*worker->stop || worker->waitedMs >= kBusyTimeoutMs) {
-        return 0;
-    }
-    usleep(kBusyPollMs * 1000);
-    worker->waitedMs += kBusyPollMs;
-    return 1;
+    return *worker->stop ? 0 : WaitForOtherWriter(&worker->waitedMs);
 }
 
 std::int64_t JournalLineReader::RangeFirst(std::int64_t range) const

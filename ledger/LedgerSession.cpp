@@ -27,23 +27,11 @@ SessionState& State()
     return state;
 }
 
-// How long a connection waits for other writers (the sqlite3 command, a
-// tool) in all. The wait is shared by every statement of the run: once it is
-// spent, a ledger that stays locked fails each later statement at once, so
-// a run on a locked ledger ends within seconds instead of waiting again and
-// again.
-constexpr int kBusyTimeoutMs = 5000;
-constexpr int kBusyPollMs = 20;
-
-int WaitForOtherWriter(void* state, int /*attempt*/)
+// Every statement of the engine's connection draws on one wait for other
+// writers (WaitForOtherWriter).
+int WaitForOtherWriterOfSession(void* state, int /*attempt*/)
 {
-    auto* session = static_cast<SessionState*>(state);
-    if (session->busyWaitedMs >= kBusyTimeoutMs) {
-        return 0;
-    }
-    usleep(kBusyPollMs * 1000);
-    session->busyWaitedMs += kBusyPollMs;
-    return 1;
+    return WaitForOtherWriter(&static_cast<SessionState*>(state)->busyWaitedMs);
 }
 
 std::string DisplayPath(const std::string& hostPath)
@@ -55,6 +43,22 @@ std::string DisplayPath(const std::string& hostPath)
 }
 
 }  // namespace
+
+int WaitForOtherWriter(int* waitedMs)
+{
+    // The wait is a budget for all the statements that share waitedMs: once
+    // it is spent, a ledger that stays locked fails each later statement at
+    // once, so a run on a locked ledger ends within seconds instead of
+    // waiting again and again.
+    constexpr int kBusyTimeoutMs = 5000;
+    constexpr int kBusyPollMs = 20;
+    if (*waitedMs >= kBusyTimeoutMs) {
+        return 0;
+    }
+    usleep(kBusyPollMs * 1000);
+    *waitedMs += kBusyPollMs;
+    return 1;
+}
 
 sqlite3* Database()
 {
@@ -78,7 +82,7 @@ int OpenDatabase(const std::string& hostPath, std::string* userMessage)
         return Failure(engine::kBadLedger, reason);
     }
     State().busyWaitedMs = 0;
-    sqlite3_busy_handler(db, WaitForOtherWriter, &State());
+    sqlite3_busy_handler(db, WaitForOtherWriterOfSession, &State());
 
     std::string missingTable;
     const int check = CheckLedgerTables(db, &missingTable);

@@ -20,6 +20,12 @@ sqlite3* Database();
 int OpenDatabase(const std::string& hostPath, std::string* userMessage);
 void CloseDatabase();
 
+// One call of an SQLite busy handler waiting for another writer (the
+// sqlite3 command, a tool) within five seconds in all, counted in
+// *waitedMs: sleeps a moment and answers 1 (try again), or 0 once the time
+// is spent.
+int WaitForOtherWriter(int* waitedMs);
+
 // Identifies the state of the ledger while a read transaction of this
 // connection is open (a statement is being stepped): equal stamps mean
 // nothing changed in between. False when no read transaction is open, so
