@@ -53,6 +53,7 @@ bool WantsQt()
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
+#if defined(TAXBRIDGE_HAVE_QT)
 // True when a local socket at the path accepts a connection.
 bool SocketAnswers(const std::string& path)
 {
@@ -74,9 +75,8 @@ bool SocketAnswers(const std::string& path)
 // Whether Qt can show windows. Qt ends the process when it cannot reach its
 // display, which would leave the launching window disabled and unnotified,
 // so a local display that does not answer, or refuses this process, is
-// found out first. Displays on
-// other hosts and platforms chosen through QT_QPA_PLATFORM (offscreen, for
-// instance) are left to Qt.
+// found out first. Displays on other hosts and platforms chosen through
+// QT_QPA_PLATFORM (offscreen, for instance) are left to Qt.
 bool DisplayReachable()
 {
     const char* platformName = std::getenv("QT_QPA_PLATFORM");
@@ -105,16 +105,11 @@ bool DisplayReachable()
     if (!host.empty() && host != "unix") {
         return true;
     }
-#if defined(TAXBRIDGE_HAVE_QT)
     // A local server answers quickly either way; one that is there but
     // refuses this process (no authorization cookie) would end it in Qt.
     return qt::X11DisplayAccepts(display);
-#else
-    std::string number = display.substr(colon + 1);
-    number = number.substr(0, number.find('.'));
-    return SocketAnswers("/tmp/.X11-unix/X" + number);
-#endif
 }
+#endif
 
 std::unique_ptr<WindowSystem> CreateChosenWindowSystem()
 {
