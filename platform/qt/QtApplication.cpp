@@ -41,11 +41,8 @@ void EnsureQtApplication()
     if (QCoreApplication::instance() != nullptr) {
         return;
     }
-    static const bool installed = [] {
-        PreviousHandler() = qInstallMessageHandler(HandleMessage);
-        return true;
-    }();
-    (void)installed;
+    // The application is made once, here, and lives as long as the process.
+    PreviousHandler() = qInstallMessageHandler(HandleMessage);
     // Qt keeps references to argc and argv, so both live as long as the process.
     static int argc = 1;
     static char name[] = "TaxBridge";
