@@ -34,6 +34,8 @@ bool Fits(std::int64_t v)
     return v >= std::numeric_limits<T>::min() && v <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
 }
 
+static_assert(ledger::kAllLineValues <= ledger::JournalLineBatch::kMaxValues, "a batch line holds every value");
+
 // Fills the record from a line of the batch (values in the order of
 // PrepareJournalWalk); 0 or kBadValue for a value that does not fit its field.
 int FillLine(const ledger::JournalLineBatch::Line& v, int valuesPerLine, StSWKTINFO* record)
