@@ -13,6 +13,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "tests/support/PermissionsBind.h"
+
 extern char** environ;
 
 using testsupport::U8;
@@ -28,7 +30,8 @@ const std::string kBasicPrompt = U8(u8"基本情報の出力に失敗しまし�
 const std::string kDataPrompt = U8(u8"連動情報の出力に失敗しました。\n\n出力を続けますか？");
 
 Child::Child(const std::string& program, const std::vector<std::string>& args, const Environment& env,
-             const std::string& workingDir, const std::string& outputFile, long fileSizeLimit)
+             const std::string& workingDir, const std::string& outputFile, long fileSizeLimit,
+             bool permissionsBind)
     : m_outputFile(outputFile)
 {
     // Everything the child needs is prepared here: after fork it only calls
@@ -80,6 +83,9 @@ Child::Child(const std::string& program, const std::vector<std::string>& args, c
         if (fileSizeLimit >= 0) {
             const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (permissionsBind && !testsupport::DropPermissionOverride()) {
+            _exit(125);
         }
         if (chdir(workingDir.c_str()) != 0) {
             _exit(126);
@@ -213,7 +219,7 @@ std::unique_ptr<Child> StartProgram(ComponentRun& run, const std::string& progra
 {
     const std::string output = run.Host("output-" + std::to_string(++g_outputCount) + ".txt");
     return std::make_unique<Child>(run.Host("bin/" + program), args, RunEnvironment(run, options.env), run.Host(""),
-                                   output, options.fileSizeLimit);
+                                   output, options.fileSizeLimit, options.permissionsBind);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct RunOptions {
     Environment env;             // added to (or replacing) the run's environment
     long fileSizeLimit = -1;     // RLIMIT_FSIZE of the run in bytes; -1: none
     int timeoutSeconds = kRunSeconds;
+    bool permissionsBind = false;  // file permissions bind the run, even as root
 };
 
 // One started process; its output goes to a file. The destructor kills a
@@ -40,7 +41,8 @@ struct RunOptions {
 class Child {
 public:
     Child(const std::string& program, const std::vector<std::string>& args, const Environment& env,
-          const std::string& workingDir, const std::string& outputFile, long fileSizeLimit = -1);
+          const std::string& workingDir, const std::string& outputFile, long fileSizeLimit = -1,
+          bool permissionsBind = false);
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;

@@ -189,16 +189,15 @@ TEST(SettingsFaults, TheRunCompletesAndNoOtherLineIsLost)
 
 TEST(SettingsFaults, ARunOnAFolderWithoutWritePermissionChangesNothing)
 {
-    if (RunningAsRoot()) {
-        GTEST_SKIP() << "root writes into any folder; the folder that takes no file stands in for it above";
-    }
     ComponentRun run;
     mkdir(run.Host("settings").c_str(), 0755);
     const std::string existing = "OTHER/1/1:0/4/3/C:\\o.xml\nUSR01/1/1:0/4/3/C:\\old.xml\n";
     WriteFile(run.SettingsFile("TaxBridgeStd"), existing);
     chmod(run.Host("settings").c_str(), 0555);
     run.SetAnswers("set 1008 " + run.Windows("report.xml") + "\nkey F12\n");
-    const auto result = RunComponent(run, "TaxBridgeStd");
+    RunOptions options;
+    options.permissionsBind = true;  // also when the tests run as root
+    const auto result = RunComponent(run, "TaxBridgeStd", {}, options);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(ReadFile(run.SettingsFile("TaxBridgeStd")), existing);
 }

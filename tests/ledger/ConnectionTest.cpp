@@ -10,6 +10,7 @@
 #include "engine/ClMsgMgr.h"
 #include "engine/EngineTypes.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "tests/support/PermissionsBind.h"
 
 namespace ledgertest {
 namespace {
@@ -73,12 +74,11 @@ TEST_F(ConnectionTest, InitiateRefusesWhatIsNoLedgerWithAMessage)
 
 TEST_F(ConnectionTest, InitiateRefusesAnUnreadableFile)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-    }
     ASSERT_EQ(chmod(m_db.c_str(), 0), 0);
-    EXPECT_EQ(Connect(), engine::kBadLedger);
-    EXPECT_EQ(m_shown.size(), 1u);
+    // In a child whose permissions bind, so the file is unreadable to root too.
+    const int refusedWithOneMessage = testsupport::InChildWithPermissionsBinding(
+        [this] { return Connect() == engine::kBadLedger && m_shown.size() == 1u ? 1 : 0; });
+    EXPECT_EQ(refusedWithOneMessage, 1);
 }
 
 TEST_F(ConnectionTest, SystemLinkAnswersTheLedgerSetting)
