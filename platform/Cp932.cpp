@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 
@@ -243,6 +244,19 @@ std::optional<std::string> ToFullWidth(std::string_view sjis)
         std::lock_guard<std::mutex> guard(lock);
         transliterator->transliterate(text);
     }
+    // A voiced or semi-voiced mark that joined no kana (alone, or after a
+    // letter that takes no mark) is left as a combining mark, which code
+    // page 932 lacks; it becomes the spacing full-width mark, as Windows'
+    // full-width mapping gives it. The voiced ワ and ヲ that ﾜﾞ and ｦﾞ join
+    // into are no code page 932 characters either: kana and spacing mark.
+    const auto replace = [&text](std::initializer_list<UChar> from, std::initializer_list<UChar> to) {
+        text.findAndReplace(icu::UnicodeString(from.begin(), static_cast<int32_t>(from.size())),
+                            icu::UnicodeString(to.begin(), static_cast<int32_t>(to.size())));
+    };
+    replace({0x3099}, {0x309B});
+    replace({0x309A}, {0x309C});
+    replace({0x30F7}, {0x30EF, 0x309B});
+    replace({0x30FA}, {0x30F2, 0x309B});
     return Utf16ToSjis(std::u16string_view(reinterpret_cast<const char16_t*>(text.getBuffer()),
                                            static_cast<std::size_t>(text.length())));
 }

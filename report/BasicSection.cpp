@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "report/CompanyName.h"
@@ -71,7 +72,7 @@ std::string EntityKindCode(std::uint8_t entityKind)
     }
 }
 
-std::string CompanyName(const StDATAINFO& record)
+std::optional<std::string> CompanyName(const StDATAINFO& record)
 {
     const char* name = record.szCompanyName;
     return ConvertCompanyName(std::string_view(name, strnlen(name, sizeof record.szCompanyName)));
@@ -129,8 +130,11 @@ int WriteBasicSection(ReportWriter& writer, const ReportContext& context, int mo
             purchaseTaxCalc = "1";
     }
 
-    return writer.StartElement("BASIC", kSectionLevel) &&
-           WriteNamedValue(writer, kKomonsakiName, CompanyName(context.record), kValueLevel) &&
+    // A name that cannot be mapped fails the section: the report never names
+    // the company otherwise than it is.
+    const std::optional<std::string> companyName = CompanyName(context.record);
+    return companyName && writer.StartElement("BASIC", kSectionLevel) &&
+           WriteNamedValue(writer, kKomonsakiName, *companyName, kValueLevel) &&
            WriteNamedValue(writer, kJigyouNendoFrom, periodFrom, kValueLevel) &&
            WriteNamedValue(writer, kJigyouNendoTo, periodTo, kValueLevel) &&
            WriteNamedValue(writer, kHoujinKojinKubun, EntityKindCode(context.record.byEntityKind), kValueLevel) &&

@@ -6,11 +6,13 @@
 
 namespace report {
 
-std::string ConvertCompanyName(std::string_view name)
+std::optional<std::string> ConvertCompanyName(std::string_view name)
 {
-    const std::optional<std::string> fullWidth = cp932::ToFullWidth(name);
-    const std::string_view mapped = fullWidth ? std::string_view(*fullWidth) : name;
-    return std::string(mapped.substr(0, cp932::FitAtCharBoundary(mapped, kCompanyNameMaxBytes)));
+    std::optional<std::string> fullWidth = cp932::ToFullWidth(name);
+    if (fullWidth) {
+        fullWidth->resize(cp932::FitAtCharBoundary(*fullWidth, kCompanyNameMaxBytes));
+    }
+    return fullWidth;
 }
 
 }  // namespace report

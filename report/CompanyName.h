@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,9 @@ namespace report {
 constexpr std::size_t kCompanyNameMaxBytes = 32;
 
 // Maps the name (code page 932) to full-width characters and keeps at most
-// the first 32 bytes, never half a double-byte character. A name that cannot
-// be mapped (bytes that are no code page 932 text) is kept as it is, cut the
-// same way, so the report still names the company.
-std::string ConvertCompanyName(std::string_view name);
+// the first 32 bytes, never half a double-byte character. None when the name
+// cannot be mapped (bytes that are no code page 932 text): the report never
+// carries a name other than the mapped one.
+std::optional<std::string> ConvertCompanyName(std::string_view name);
 
 }  // namespace report

@@ -2,6 +2,8 @@
 // characters without a Shift_JIS form, and the double-byte aware searches.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/Cp932.h"
 #include "tests/support/TestSupport.h"
 
@@ -148,6 +150,32 @@ TEST(Cp932, ToFullWidthJoinsVoicedMarks)
         EXPECT_EQ(cp932::ToFullWidth(c.in), std::optional<std::string>(c.out));
     }
     EXPECT_EQ(cp932::ToFullWidth("\x82"), std::nullopt);
+}
+
+TEST(Cp932, EveryCharacterHasAFullWidthFormAloneAndBeforeAVoicedMark)
+{
+    // Whatever precedes a half-width voiced or semi-voiced mark, the result
+    // is code page 932 text: a mark that cannot join becomes a spacing mark.
+    std::vector<std::string> characters;
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        characters.emplace_back(1, static_cast<char>(b));
+        const bool lead = (b >= 0x81 && b <= 0x9F) || b >= 0xE0;
+        for (int t = 0x40; lead && t <= 0xFC; ++t) {
+            characters.push_back({static_cast<char>(b), static_cast<char>(t)});
+        }
+    }
+    int mapped = 0;
+    for (const std::string& c : characters) {
+        if (!cp932::ToUtf8(c)) {
+            continue;  // no code page 932 character
+        }
+        ++mapped;
+        for (const char* after : {"", "\xDE", "\xDF"}) {
+            EXPECT_TRUE(cp932::ToFullWidth(c + after).has_value())
+                << std::hex << static_cast<unsigned>(static_cast<unsigned char>(c[0])) << " " << after;
+        }
+    }
+    EXPECT_GT(mapped, 7000);
 }
 
 TEST(Cp932, FullWidthTextKeepsEveryCharacterAsTheTransliteratorWould)

@@ -138,6 +138,20 @@ TEST_F(BasicSectionTest, SavedReturnFormWithoutASavedReturnFails)
     EXPECT_EQ(bytes, "");
 }
 
+TEST_F(BasicSectionTest, ACompanyNameThatCannotBeMappedFailsAndWritesNothing)
+{
+    JournalTables tables;
+    report::ReportContext context = reporttest::BasicContext();
+    tables.Attach(context);
+    std::strcpy(context.record.szCompanyName, "\x85\x40 A&B");  // no code page 932 text
+    int result = 1;
+    const std::string bytes = WriteFragment(
+        [&](ReportWriter& writer) { return report::WriteBasicSection(writer, context, report::kBasicJournal); },
+        &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(bytes, "");
+}
+
 TEST_F(BasicSectionTest, EarlierRateAmounts)
 {
     using Change = std::function<void(JournalTables&, report::ReportContext&)>;
@@ -224,13 +238,16 @@ TEST(CompanyName, FullWidthAndCutTo32Bytes)
         {"empty", "", ""},
         {"a single-byte character that stays single-byte moves the cut to 31 bytes", "\t" + kanji16,
          "\t" + kanji16.substr(0, 30)},
-        {"bytes that are no code page 932 text are kept, cut at 32 bytes",
-         std::string("\x85\x40", 2) + std::string(40, 'x'), std::string("\x85\x40", 2) + std::string(30, 'x')},
+        {"a lone voiced mark becomes the spacing full-width mark", "\xDE" "123 Co.",
+         "\x81\x4A\x82\x50\x82\x51\x82\x52\x81\x40\x82\x62\x82\x8F\x81\x44"},
+        {"a semi-voiced mark after a kana that takes none", "\xB1\xDF", "\x83\x41\x81\x4B"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(report::ConvertCompanyName(c.input), c.expected);
+        EXPECT_EQ(report::ConvertCompanyName(c.input), std::optional<std::string>(c.expected));
     }
+    // Bytes that are no code page 932 text have no full-width form.
+    EXPECT_EQ(report::ConvertCompanyName(std::string("\x85\x40", 2) + "x"), std::nullopt);
 }
 
 TEST_F(BasicSectionTest, CompanyNameIsConvertedAndEscaped)
@@ -242,9 +259,6 @@ TEST_F(BasicSectionTest, CompanyNameIsConvertedAndEscaped)
     std::strcpy(context.record.szCompanyName, "ｶﾌﾞｼｷｶﾞｲｼｬ A&B");
     EXPECT_EQ(Basic(context, report::kBasicJournal).Child("KOMONSAKINAME")->value, "カブシキガイシャ　Ａ＆Ｂ");
 
-    // A name that cannot be mapped is written as it is, escaped.
-    std::strcpy(context.record.szCompanyName, "\x85\x40 A&B");
-    EXPECT_EQ(Basic(context, report::kBasicJournal).Child("KOMONSAKINAME")->value, "\x85\x40 A&amp;B");
 
     // A name that fills its field without a terminator.
     std::memset(context.record.szCompanyName, 'Z', sizeof context.record.szCompanyName);
