@@ -50,6 +50,28 @@ JournalCondition::JournalCondition(Kind kind, StFINDINFO* periodCondition)
     SetGroupEntry(m_top[1], periodCondition, kLinkEnd);
 }
 
+MonthKindCondition::MonthKindCondition(std::int32_t monthKind)
+{
+    SetConditionEntry(m_entries[0], kItemMonth, 0, kCompareEqual, kValueMonthIndex, monthKind, kLinkEnd);
+}
+
+bool PeriodConditionCovers(const StFINDINFO* periodCondition, std::int32_t monthIndex)
+{
+    return periodCondition[0].nValue <= monthIndex && monthIndex <= periodCondition[1].nValue;
+}
+
+bool PeriodConditionSelectsKind(const StFINDINFO* periodCondition, std::int32_t monthKind)
+{
+    // The entries after the range, reached through the links.
+    for (std::size_t i = 1; i + 1 < kPeriodConditionEntries && periodCondition[i].nLink != kLinkEnd; ++i) {
+        const StFINDINFO& entry = periodCondition[i + 1];
+        if (entry.nItem == kItemMonth && entry.nCompare == kCompareEqual && entry.nValue == monthKind) {
+            return true;
+        }
+    }
+    return false;
+}
+
 ClassCodeCondition::ClassCodeCondition(std::span<const std::uint32_t> classCodes)
 {
     assert(!classCodes.empty() && classCodes.size() <= m_entries.size());

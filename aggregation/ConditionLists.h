@@ -39,6 +39,23 @@ private:
     std::array<StFINDINFO, 10> m_credit{};
 };
 
+// The journal lines of one month kind (15 interim closing, 18 year-end
+// closing), whatever the period condition selects.
+class MonthKindCondition {
+public:
+    explicit MonthKindCondition(std::int32_t monthKind);
+    StFINDINFO* Get() { return m_entries.data(); }
+
+private:
+    std::array<StFINDINFO, 2> m_entries{};
+};
+
+// Whether the period condition selects the month index or month kind: one of
+// its entries asks for it by equality, or its first two entries (the range)
+// enclose it.
+bool PeriodConditionCovers(const StFINDINFO* periodCondition, std::int32_t monthIndex);
+bool PeriodConditionSelectsKind(const StFINDINFO* periodCondition, std::int32_t monthKind);
+
 // The accounts of any of the class codes (at most 20).
 class ClassCodeCondition {
 public:

@@ -1,7 +1,8 @@
 // The questions asked before journal mode aggregates anything: entries of
-// the sixth business type, entries at 10 %, and entries of the import tax
-// classes whose national and local parts are undetermined. Each asks one
-// engine query with a rule object of its own.
+// the sixth business type, entries at 10 %, entries of the import tax
+// classes whose national and local parts are undetermined, and interim
+// closing entries the range leaves out. Each asks one engine query with a
+// rule object of its own.
 #include <memory>
 
 #include "aggregation/ConditionLists.h"
@@ -23,6 +24,9 @@ constexpr int kLineBusinessTypeQuery = 3782;
 
 // Bit of the rate flags for lines at 10 %.
 constexpr int kTenPercentFlag = 0x08;
+
+// The month index that ends the first half of a period with interim settlement.
+constexpr std::int32_t kInterimEndIndex = 6;
 
 int RegisterResult(int code, int line)
 {
@@ -70,4 +74,24 @@ int TaxAggregation::HasUndeterminedImportEntries()
     int count = 0;
     const int result = rule->GetSwkCount(condition.Get(), nullptr, &count);
     return result == 0 && count != 0 ? 1 : 0;
+}
+
+int TaxAggregation::CountLeftOutInterimClosingEntries(std::int32_t* count)
+{
+    *count = 0;
+    if (!PeriodConditionCovers(m_periodCondition, kInterimEndIndex) ||
+        PeriodConditionSelectsKind(m_periodCondition, engine::kMonthKindInterim)) {
+        return ClMsgMgr::Inst()->SetLastError(0, nullptr, 0);
+    }
+    std::unique_ptr<ClRuleShiwake> rule = CreatePreparedRule<ClRuleShiwake>();
+    if (!rule) {
+        return ClMsgMgr::Inst()->SetLastError(engine::kCannotCreateObject, __FILE__, __LINE__);
+    }
+    MonthKindCondition condition(engine::kMonthKindInterim);
+    int lines = 0;
+    const int result = rule->GetSwkCount(condition.Get(), nullptr, &lines);
+    if (result == 0) {
+        *count = lines;
+    }
+    return RegisterResult(result, __LINE__);
 }

@@ -77,6 +77,11 @@ public:
     // Pre-check: 1 when a line of the period has a side of tax class 31..37,
     // else 0 (also when the engine cannot answer).
     int HasUndeterminedImportEntries();
+    // Pre-check: the number of interim closing lines (month kind 15) that
+    // the period condition leaves out although its range covers the sixth
+    // month index, into *count (0 when the range does not cover it or the
+    // condition selects them). Returns the code registered with SetLastError.
+    int CountLeftOutInterimClosingEntries(std::int32_t* count);
 
     // The first fatal engine code (below 0) that a step met, 0 when none. A
     // step that meets one still ends, but its figures are incomplete: the

@@ -46,6 +46,13 @@ constexpr const char* kTenPercentMessage =
 constexpr const char* kUndeterminedImportMessage =
     "集計範囲の中に、輸入取引の本体分、国税分、地方税分が未確定の税区分(31,32,33,35,36,37)を使用している仕訳があります。\n"
     "この仕訳の金額は、消費税申告書には集計されません。";
+// Interim closing lines are selected only when the range ends with the sixth
+// month; a range through it that ends later leaves them out, which the user
+// would not see otherwise.
+constexpr const char* kInterimClosingLeftOutMessage =
+    "集計範囲の中に、中間決算の仕訳が%d件あります。\n"
+    "中間決算の仕訳は、集計範囲の終了月度が期首から6か月目のときだけ集計されるため、"
+    "この仕訳の金額は消費税申告書には集計されません。";
 constexpr const char* kOverflowMessage =
     "集計した金額が大きすぎるため、消費税情報を出力できませんでした。\n\n"
     "アプリケーションを終了します。";
@@ -364,6 +371,18 @@ bool TaxLinkApp::RunPreChecks(const StSHOHIZEIINFO& settings, const RunCondition
     // summed; general taxation is told so.
     if (settings.byTaxClass > 1 && aggregation.HasUndeterminedImportEntries() == 1) {
         ShowMessage(kUndeterminedImportMessage, win32::MB_ICONINFORMATION | win32::MB_OK);
+    }
+    // Interim closing lines that the range covers but the condition leaves out.
+    std::int32_t leftOut = 0;
+    code = aggregation.CountLeftOutInterimClosingEntries(&leftOut);
+    if (ClMsgMgr::Inst()->CheckFatalErrorWithMsg(code, -1, 1, 0) != 0) {
+        Stop(kFailed);
+        return false;
+    }
+    if (leftOut > 0) {
+        char message[512];
+        std::snprintf(message, sizeof message, kInterimClosingLeftOutMessage, static_cast<int>(leftOut));
+        ShowMessage(message, win32::MB_ICONINFORMATION | win32::MB_OK);
     }
     return true;
 }

@@ -23,6 +23,10 @@ const std::string kTenPercent = U8(
 const std::string kUndeterminedImport = U8(
     u8"集計範囲の中に、輸入取引の本体分、国税分、地方税分が未確定の税区分(31,32,33,35,36,37)を使用している仕訳があります。\n"
     u8"この仕訳の金額は、消費税申告書には集計されません。");
+const std::string kInterimLeftOut = U8(
+    u8"集計範囲の中に、中間決算の仕訳が2件あります。\n"
+    u8"中間決算の仕訳は、集計範囲の終了月度が期首から6か月目のときだけ集計されるため、"
+    u8"この仕訳の金額は消費税申告書には集計されません。");
 const std::string kCompleted = U8(u8"消費税情報の出力が終了しました。\n\nアプリケーションを終了します。");
 
 // One journal line of the individual sample's data: a sale credited with the
@@ -77,6 +81,40 @@ TEST(PreCheckRun, ChecksRefuseOrWarnBeforeTheJournalIsSummed)
         }
         EXPECT_EQ(run.Shown(kCompleted), c.result == 0);
         EXPECT_EQ(testsupport::FileExists(run.Host("report.xml")), c.result == 0);
+    }
+}
+
+TEST(PreCheckRun, InterimClosingLinesTheRangeLeavesOutAreReported)
+{
+    // Two interim closing sales in a calendar-year data; the condition takes
+    // them only when the range ends with the sixth month of a data with
+    // interim settlement.
+    const std::string closingSales =
+        "INSERT INTO journal (data_id, line_no, date, closing, debit_account, debit_amount, credit_account, "
+        "credit_amount, credit_tax_class, credit_rate) VALUES ('K2025', 9001, 20250630, 15, 1, 100000, 4, 100000, "
+        "1, 800), ('K2025', 9002, 20250630, 15, 1, 100000, 4, 100000, 1, 800);";
+    const struct {
+        const char* name;
+        int interim;
+        int startMonth, endMonth;
+        bool reported;
+    } cases[] = {
+        {"the whole year leaves them out", 1, 1, 12, true},
+        {"a range ending with the sixth month takes them", 1, 1, 6, false},
+        {"a range after the sixth month does not cover them", 1, 7, 12, false},
+        {"without interim settlement they are never taken", 0, 1, 12, true},
+        {"a range ending with the sixth month, without interim settlement", 0, 3, 6, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComponentRun run("individual");
+        run.Sql("UPDATE company_data SET interim = " + std::to_string(c.interim) + ";" + closingSales);
+        run.SetAnswers("set 1014 " + std::to_string(c.startMonth) + "\nset 1016 " + std::to_string(c.endMonth) +
+                       "\nset 1008 " + run.Windows("report.xml") + "\nkey F12\n");
+        const auto result = run.Run("TaxBridgeWing");
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(run.Shown(kInterimLeftOut), c.reported) << ::testing::PrintToString(run.MessageTexts());
+        EXPECT_TRUE(run.Shown(kCompleted));
     }
 }
 
