@@ -57,7 +57,8 @@ constexpr int IDNO = 7;
 // as the drive map gives it (whether the folder exists or not); null asks
 // for the current directory's drive. Anything but a root: DRIVE_NO_ROOT_DIR.
 UINT GetDriveTypeA(const char* rootPath);
-// 0 when the path exists and allows the mode (ACCESS_*), else -1. Paths
+// 0 when the path exists and allows the mode (ACCESS_*), else -1. As on
+// Windows, a folder allows every mode: only its existence is asked. Paths
 // that the drive map cannot place (unmapped drive, a name with / or another
 // character Windows forbids) exist nowhere, here and in the calls below.
 int _access(const char* path, int mode);

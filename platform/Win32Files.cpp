@@ -102,6 +102,14 @@ int _access(const char* path, int mode)
     if (!host) {
         return -1;
     }
+    // Windows consults the read-only attribute of files only: for a folder,
+    // any mode asks whether it exists. A drive root the user cannot write to
+    // (Z: on "/") still counts as a usable drive; writing into it fails later,
+    // where the failure is reported.
+    struct stat info {};
+    if (stat(host->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return 0;
+    }
     return access(host->c_str(), hostMode) == 0 ? 0 : -1;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Win32.h"
+#include "tests/platform/UnprivilegedChild.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::ScopedEnv;
@@ -87,6 +88,37 @@ TEST_F(Win32FilesTest, AccessModes)
         ASSERT_EQ(chmod(Host("file.txt").c_str(), 0444), 0);
         EXPECT_EQ(win32::_access("S:\\file.txt", win32::ACCESS_WRITE), -1);
         EXPECT_EQ(win32::_access("S:\\file.txt", win32::ACCESS_READ), 0);
+    }
+}
+
+TEST_F(Win32FilesTest, AFolderAllowsEveryModeForAUserWhoCannotWriteIt)
+{
+    // The default drive Z: is "/", which an ordinary user cannot write to;
+    // it must still count as an existing root for every mode.
+    ASSERT_EQ(chmod(m_root.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(Host("readonly").c_str(), 0555), 0);
+    testsupport::WriteFile(Host("readonly.txt"), "x");
+    ASSERT_EQ(chmod(Host("readonly.txt").c_str(), 0444), 0);
+    const struct {
+        const char* name;
+        const char* path;
+        int mode;
+        int result;
+    } cases[] = {
+        {"the root of Z: for reading and writing", "Z:\\", win32::ACCESS_READ_WRITE, 0},
+        {"the root of Z: for writing", "Z:\\", win32::ACCESS_WRITE, 0},
+        {"a read-only folder for writing", "S:\\readonly", win32::ACCESS_WRITE, 0},
+        {"a read-only folder with a final backslash", "S:\\readonly\\", win32::ACCESS_READ_WRITE, 0},
+        {"a read-only file still refuses writing", "S:\\readonly.txt", win32::ACCESS_WRITE, -1},
+        {"a read-only file can be read", "S:\\readonly.txt", win32::ACCESS_READ, 0},
+        {"a missing name in a read-only folder", "S:\\readonly\\missing", win32::ACCESS_EXIST, -1},
+        {"an unknown mode on a folder", "S:\\readonly", 1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int exitCode = testsupport::RunUnprivileged([&] { return win32::_access(c.path, c.mode) == 0 ? 0 : 1; });
+        ASSERT_NE(exitCode, 125) << "cannot drop privileges";
+        EXPECT_EQ(exitCode, c.result == 0 ? 0 : 1);
     }
 }
 
