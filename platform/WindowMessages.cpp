@@ -115,13 +115,42 @@ win32::BOOL SendCall(win32::HWND window, const char* call, win32::UINT message, 
     return sent == length ? win32::TRUE : win32::FALSE;
 }
 
-bool EnsureFolder(const std::string& folder, bool create)
+// Why folder cannot hold window sockets, or empty when it can. It must be a
+// folder of this user (not a symbolic link, which could be turned elsewhere)
+// that nobody else can write to: whoever can add or replace a socket there
+// can stand in for a launching window, read what is posted to it or post a
+// result of their own.
+std::string FolderProblem(const std::string& folder)
 {
-    if (create && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return false;
-    }
     struct stat info {};
-    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (lstat(folder.c_str(), &info) != 0) {
+        return "the folder " + folder + " cannot be used (" + std::strerror(errno) + ")";
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return folder + " is a symbolic link, not a folder";
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return folder + " is not a folder";
+    }
+    if (info.st_uid != geteuid()) {
+        return "the folder " + folder + " belongs to another user";
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return "the folder " + folder + " can be written by other users";
+    }
+    return std::string();
+}
+
+// The folder where window sockets live, chosen from the environment.
+std::string ChosenRuntimeFolder()
+{
+    if (const char* folder = std::getenv("TAXBRIDGE_RUNTIME_DIR"); folder != nullptr && *folder != '\0') {
+        return folder;
+    }
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+        return std::string(runtime) + "/taxbridge";
+    }
+    return "/tmp/taxbridge-" + std::to_string(getuid());
 }
 
 std::int64_t MonotonicMilliseconds()
@@ -167,26 +196,40 @@ std::optional<WindowCall> ParseCall(const std::string& datagram)
     return call;
 }
 
+// True when the received datagram's credentials name this process's user.
+bool FromThisUser(msghdr& header)
+{
+    for (cmsghdr* item = CMSG_FIRSTHDR(&header); item != nullptr; item = CMSG_NXTHDR(&header, item)) {
+        if (item->cmsg_level == SOL_SOCKET && item->cmsg_type == SCM_CREDENTIALS &&
+            item->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+            ucred sender {};
+            std::memcpy(&sender, CMSG_DATA(item), sizeof sender);
+            return sender.uid == getuid();
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-std::string WindowRuntimeFolder(bool create)
+std::string WindowRuntimeFolder(bool create, std::string* problem)
 {
-    if (const char* folder = std::getenv("TAXBRIDGE_RUNTIME_DIR"); folder != nullptr && *folder != '\0') {
-        return EnsureFolder(folder, create) ? std::string(folder) : std::string();
+    const std::string folder = ChosenRuntimeFolder();
+    if (create) {
+        if (mkdir(folder.c_str(), 0700) == 0) {
+            chmod(folder.c_str(), 0700);  // whatever the umask
+        } else if (errno != EEXIST) {
+            if (problem != nullptr) {
+                *problem = "the folder " + folder + " cannot be made (" + std::strerror(errno) + ")";
+            }
+            return std::string();
+        }
     }
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
-        const std::string folder = std::string(runtime) + "/taxbridge";
-        return EnsureFolder(folder, create) ? folder : std::string();
-    }
-    // A shared /tmp: the folder must be this user's own, or anyone could
-    // stand in for a launching window.
-    const std::string folder = "/tmp/taxbridge-" + std::to_string(getuid());
-    if (create && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return std::string();
-    }
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 0077) != 0) {
+    std::string why = FolderProblem(folder);
+    if (!why.empty()) {
+        if (problem != nullptr) {
+            *problem = std::move(why);
+        }
         return std::string();
     }
     return folder;
@@ -194,12 +237,21 @@ std::string WindowRuntimeFolder(bool create)
 
 LauncherWindow::LauncherWindow()
 {
-    const std::string folder = WindowRuntimeFolder(true);
+    const std::string folder = WindowRuntimeFolder(true, &m_problem);
     if (folder.empty()) {
         return;
     }
     m_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (m_fd < 0) {
+    // The socket file takes the socket's mode: only this user may connect.
+    // Every datagram carries its sender's credentials, so that one that
+    // comes from another user is told apart.
+    const int on = 1;
+    if (m_fd < 0 || fchmod(m_fd, 0600) != 0 || setsockopt(m_fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
+        m_problem = std::string("no socket can be made (") + std::strerror(errno) + ")";
+        if (m_fd >= 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
         return;
     }
     // Handle numbers: the process id times 100 plus a counter, so that
@@ -233,6 +285,7 @@ LauncherWindow::LauncherWindow()
             }
         }
     }
+    m_problem = "no socket can be bound in the folder " + folder + " (" + std::strerror(errno) + ")";
     close(m_fd);
     m_fd = -1;
 }
@@ -268,12 +321,22 @@ std::optional<WindowCall> LauncherWindow::Receive(int timeoutMilliseconds)
             return std::nullopt;
         }
         char buffer[256];
-        const ssize_t n = recv(m_fd, buffer, sizeof buffer - 1, 0);
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+        iovec part {buffer, sizeof buffer - 1};
+        msghdr header {};
+        header.msg_iov = &part;
+        header.msg_iovlen = 1;
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        const ssize_t n = recvmsg(m_fd, &header, MSG_CMSG_CLOEXEC);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) {
                 continue;
             }
             return std::nullopt;
+        }
+        if (!FromThisUser(header)) {
+            continue;
         }
         if (auto call = ParseCall(std::string(buffer, static_cast<std::size_t>(n)))) {
             return call;

@@ -104,6 +104,25 @@ TEST(Launch, WithoutTheThirdCommaNothingIsPosted)
     }
 }
 
+TEST(Launch, LauncherRefusesAWindowFolderOthersCanWriteAndSaysWhy)
+{
+    // Anyone who can write to the folder could read or replace the result;
+    // the launcher starts nothing and names the folder.
+    ComponentRun run;
+    run.SetAnswers("key F12\n");
+    const std::string shared = run.Host("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    run.SetEnvironment("TAXBRIDGE_RUNTIME_DIR", shared);
+    const auto result = run.Launch("TaxBridgePlus", {"--output", run.Windows("r.xml")});
+    EXPECT_EQ(result.exitCode, 70) << result.output;
+    EXPECT_TRUE(Contains(result.output, "cannot create the launching window: the folder " + shared +
+                                            " can be written by other users"))
+        << result.output;
+    EXPECT_FALSE(Contains(result.output, "/TaxBridgePlus ")) << "the component is not started";
+    EXPECT_FALSE(testsupport::FileExists(run.Host("r.xml")));
+}
+
 TEST(Launch, OverlongPrescribedPathIsRefusedNotCut)
 {
     ComponentRun run;

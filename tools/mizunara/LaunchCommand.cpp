@@ -78,7 +78,7 @@ int RunLaunchCommand(int argc, char** argv)
     }
     platform::LauncherWindow window;
     if (window.Handle() == 0) {
-        std::fputs("mizunara launch: cannot create the launching window\n", stderr);
+        std::fprintf(stderr, "mizunara launch: cannot create the launching window: %s\n", window.Problem().c_str());
         return 70;
     }
     // The accounting application passes one launch string; the component
