@@ -6,6 +6,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/File.h"
+#include "platform/ProfileText.h"
 #include "platform/Win32.h"
 
 namespace win32 {
@@ -113,8 +114,10 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
     while (!value.empty() && IsBlank(value.back())) {
         value.remove_suffix(1);
     }
+    std::string bytes;
     std::string content;
-    if (fileName != nullptr && platform::ReadWholeFile(fileName, content)) {
+    if (fileName != nullptr && platform::ReadWholeFile(fileName, bytes)) {
+        content = platform::ProfileTextAsCp932(bytes);
         if (const auto found = FindValue(content, section, key)) {
             value = *found;
         }

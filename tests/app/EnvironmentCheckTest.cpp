@@ -4,11 +4,24 @@
 #include <unistd.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/EnvironmentCheck.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+// An ASCII text as a UTF-16LE file with its byte order mark.
+std::string Utf16LeFile(std::string_view ascii)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
 
 struct LevelCase {
     const char* name;
@@ -28,6 +41,9 @@ const LevelCase kCases[] = {
     {"not a number counts as 0", "[ProgramLevel]\r\nSY26=abc\r\n", 1},
     {"2: component too old", "[ProgramLevel]\r\nSY26=2\r\n", 2},
     {"10: component too old", "[ProgramLevel]\r\nSY26=10\r\n", 2},
+    // Unicode files with a byte order mark, as Windows' profile functions read them.
+    {"UTF-16LE file, component too old", Utf16LeFile("[ProgramLevel]\r\nSY26=2\r\n"), 2},
+    {"UTF-8 file with a mark, component too old", "\xEF\xBB\xBF[ProgramLevel]\r\nSY26=2\r\n", 2},
 };
 
 TEST(EnvironmentCheck, LevelFollowsTheDefinitionFile)

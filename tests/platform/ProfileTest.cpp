@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,59 @@ TEST(PrivateProfile, ValuesAndDefaults)
         char value[16] = "garbage";
         const win32::DWORD length = win32::GetPrivateProfileStringA(
             c.section, c.key, "1", value, c.size, testsupport::WindowsPath(host).c_str());
+        EXPECT_STREQ(value, c.expected);
+        EXPECT_EQ(length, std::strlen(c.expected));
+    }
+}
+
+// A text as a Unicode file with its byte order mark.
+std::string Utf16File(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+std::string Utf8File(std::u8string_view text)
+{
+    return "\xEF\xBB\xBF" + std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+TEST(PrivateProfile, UnicodeFilesAreReadByTheirByteOrderMark)
+{
+    const struct {
+        const char* name;
+        std::string content;
+        const char* section;
+        const char* key;
+        const char* expected;  // code page 932
+    } cases[] = {
+        {"UTF-16LE", Utf16File(u"[ProgramLevel]\r\nSY26=2\r\n", false), "ProgramLevel", "SY26", "2"},
+        {"UTF-16BE", Utf16File(u"[ProgramLevel]\r\nSY26=2\r\n", true), "ProgramLevel", "SY26", "2"},
+        {"UTF-8", Utf8File(u8"[ProgramLevel]\r\nSY26=2\r\n"), "ProgramLevel", "SY26", "2"},
+        {"UTF-16LE names and value in Japanese", Utf16File(u"[設定]\r\n表=消費税\r\n", false), "設定", "表",
+         "消費税"},
+        {"UTF-8 value in Japanese", Utf8File(u8"[S]\nk=ｶﾅ〜\n"), "S", "k", "\xB6\xC5\x81\x60"},
+        {"a character without a Shift_JIS form is no other value", Utf16File(u"[S]\r\nk=2\U0001F600\r\n", false),
+         "S", "k", "2?"},
+        {"an odd last byte of UTF-16", Utf16File(u"[S]\r\nk=1\r\n", false) + "x", "S", "k", "1"},
+        {"a byte order mark only", "\xFF\xFE", "S", "k", "default"},
+        {"no mark: code page 932 as it is", "[S]\r\nk=\x95\x5C\r\n", "S", "k", "\x95\x5C"},
+    };
+    testsupport::ScratchDir dir;
+    testsupport::ScopedEnv drives("TAXBRIDGE_DRIVES", nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string host = dir / "KestrelDef.ini";
+        testsupport::WriteFile(host, c.content);
+        char value[32] = "garbage";
+        const win32::DWORD length = win32::GetPrivateProfileStringA(c.section, c.key, "default", value, sizeof value,
+                                                                    testsupport::WindowsPath(host).c_str());
         EXPECT_STREQ(value, c.expected);
         EXPECT_EQ(length, std::strlen(c.expected));
     }
