@@ -209,6 +209,22 @@ private:
     std::string_view m_source;
 };
 
+// Stops at a line longer than kMaxLineBytes or ending beyond kMaxFileBytes;
+// the line itself is not quoted, it may be that long.
+void CheckLimits(const std::string& name, int lineNumber, std::size_t lineLength, std::size_t lineEnd)
+{
+    std::string reason;
+    if (lineLength > AnswersFile::kMaxLineBytes) {
+        reason = "the line is longer than " + std::to_string(AnswersFile::kMaxLineBytes) + " bytes";
+    } else if (lineEnd > AnswersFile::kMaxFileBytes) {
+        reason = "the file is longer than " + std::to_string(AnswersFile::kMaxFileBytes) + " bytes";
+    } else {
+        return;
+    }
+    throw AnswersFileError("answers file " + name + ", line " + std::to_string(lineNumber) + ": " + reason +
+                           "; the run is stopped");
+}
+
 }  // namespace
 
 AnswersFile AnswersFile::Load(const std::string& hostPath)
@@ -217,12 +233,21 @@ AnswersFile AnswersFile::Load(const std::string& hostPath)
     if (!in) {
         throw AnswersFileError("answers file " + hostPath + " cannot be read");
     }
-    std::ostringstream content;
-    content << in.rdbuf();
+    // Read no more than one chunk past the limit: enough for Parse to name
+    // the line where the limit is passed.
+    std::string content;
+    char buffer[64 * 1024];
+    while (content.size() <= kMaxFileBytes) {
+        in.read(buffer, sizeof buffer);
+        content.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (!in) {
+            break;
+        }
+    }
     if (in.bad()) {
         throw AnswersFileError("answers file " + hostPath + " cannot be read");
     }
-    return Parse(content.str(), hostPath);
+    return Parse(content, hostPath);
 }
 
 AnswersFile AnswersFile::Parse(std::string_view content, const std::string& name)
@@ -233,11 +258,14 @@ AnswersFile AnswersFile::Parse(std::string_view content, const std::string& name
         content.remove_prefix(3);  // a byte order mark some editors write
     }
     int lineNumber = 0;
+    std::size_t lineEnd = 0;  // bytes read up to the end of the line, its newline included
     while (!content.empty()) {
         const std::size_t end = content.find('\n');
         std::string_view line = content.substr(0, end);
         content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
         ++lineNumber;
+        lineEnd += line.size() + (end == std::string_view::npos ? 0 : 1);
+        CheckLimits(name, lineNumber, line.size(), lineEnd);
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }

@@ -13,7 +13,9 @@
 // A line whose first non-blank character is '#' is a comment, and so is the
 // part from " #" on in click, key and answer lines; blank lines are ignored.
 // A line that cannot be understood, or a text with a character that has no
-// Shift_JIS form, raises AnswersFileError naming the file and the line.
+// Shift_JIS form, raises AnswersFileError naming the file and the line; so
+// does a line longer than kMaxLineBytes, or a file longer than kMaxFileBytes
+// (a device or pipe that never ends is read no further than that).
 #pragma once
 
 #include <cstddef>
@@ -50,6 +52,11 @@ struct AnswerAction {
 
 class AnswersFile {
 public:
+    // Far beyond any path or text the dialogs take, and beyond the actions
+    // one run may perform; bounds on what an answers file may hold.
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+    static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+
     // No answers: every dialog gets Escape, message boxes take defaults.
     AnswersFile() = default;
     // Reads and parses the file at a host path; throws AnswersFileError.

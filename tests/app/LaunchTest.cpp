@@ -146,3 +146,18 @@ TEST(Launch, AnAnswersFileErrorIsNeverReportedAsCompleted)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Launch, AnAnswersFileThatNeverEndsStopsTheRunWithItsLine)
+{
+    ComponentRun run;
+    run.SetEnvironment("TAXBRIDGE_ANSWERS", "/dev/zero");
+    const auto result = run.Launch("TaxBridgeStd", {"--output", run.Windows("r.xml")});
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_NE(result.output.find("answers file /dev/zero, line 1: the line is longer than"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("lParam=2"), std::string::npos) << result.output;
+}
+
+}  // namespace
