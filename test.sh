@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test; then runs the ledger's
+# UndefinedBehaviorSanitizer, and runs every test; runs the whole-run suites
+# again as an unprivileged user; then runs the ledger's
 # tests again under ThreadSanitizer, since journal walks read on threads.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,6 +18,14 @@ export QT_QPA_PLATFORM=offscreen
 # are suppressed by library, every other leak still fails the run.
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+
+# A real user is not root: the whole-run suites run again as an unprivileged
+# user, so file permissions, the default drive map and the runtime folder
+# are those a person meets.
+for suite in app dialog faults; do
+  echo "== test_$suite as an unprivileged user"
+  TAXBRIDGE_UI=memory scripts/run-as-user.sh "$BUILD_DIR/bin/test_$suite" --gtest_brief=1
+done
 
 TSAN_DIR=build-tsan
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAXBRIDGE_THREAD_SANITIZE=ON -DTAXBRIDGE_QT=OFF \
