@@ -21,6 +21,7 @@ enum ControlStyle : std::uint32_t {
     kStyleStaticEdge = 0x0040,
     kStyleClientEdge = 0x0080,
     kStyleAutoHScroll = 0x0100,  // edit: scrolls horizontally
+    kStyleNoPrefix = 0x0200,     // static: shows '&' as it is (data, never a mnemonic)
 };
 
 struct ControlTemplate {

@@ -18,13 +18,16 @@ namespace platform {
 constexpr int kCommandOk = 1;      // Enter with no push button focused
 constexpr int kCommandCancel = 2;  // Escape, or the close box
 
-enum class Key { Enter, F12, Escape, Tab, Other };
+// Character: a letter or digit key (character holds it, upper case), as a
+// mnemonic uses it; the dialog logic sees every other key as Other.
+enum class Key { Enter, F12, Escape, Tab, Space, Left, Right, Up, Down, Character, Other };
 
 struct KeyEvent {
     Key key = Key::Other;
     bool shift = false;
     bool ctrl = false;
     bool alt = false;
+    char character = 0;  // Key::Character: 'A'..'Z' or '0'..'9'
 };
 
 class DialogWindow;
@@ -36,9 +39,9 @@ public:
     // The dialog window exists with the template's controls; set it up.
     virtual void OnInitDialog(DialogWindow& window) = 0;
     // A key went down on the focused control; true when the handler took it,
-    // false for the standard dialog handling (Tab moves the focus, Enter on a
-    // push button clicks it, Enter elsewhere sends kCommandOk, Escape sends
-    // kCommandCancel).
+    // false for the standard dialog handling (DialogNavigation.h: Tab moves
+    // the focus, Enter on a push button clicks it, Enter elsewhere sends
+    // kCommandOk, Escape sends kCommandCancel, mnemonics and arrow keys).
     virtual bool OnKeyDown(DialogWindow& window, const KeyEvent& key) = 0;
     // A push button or radio button was clicked (a radio button is checked
     // and the others of its group unchecked before), or a standard command.

@@ -11,25 +11,28 @@ using platform::DialogTemplate;
 constexpr const char* kDialogFont = "ＭＳ Ｐゴシック";
 
 constexpr std::uint32_t kTab = platform::kStyleTabStop;
+constexpr std::uint32_t kData = platform::kStyleNoPrefix;
 constexpr std::uint32_t kMonthEdit =
     platform::kStyleTabStop | platform::kStyleNumber | platform::kStyleRight | platform::kStyleBorder;
 
 // Template order is the tab order. The radio group runs from 1029 (the
 // first control with the group style) to the picture 1032, which starts the
-// next group.
+// next group. A label's mnemonic leads to the next control after it that
+// takes the focus, so each "月度" label stands before its month edit. Labels
+// that show company data never have a mnemonic.
 constexpr ControlTemplate kConditionControls[] = {
     {IDC_CAPTION_COMPANY, ControlKind::Static, "事業所名", 7, 7, 56, 12, 0, 0},
     {IDC_STATIC, ControlKind::Static, "：", 66, 7, 10, 12, 0, 0},
-    {IDC_COMPANY_NAME, ControlKind::Static, "", 79, 7, 169, 12, 0, 0},
+    {IDC_COMPANY_NAME, ControlKind::Static, "", 79, 7, 169, 12, kData, 0},
     {IDC_CAPTION_PERIOD, ControlKind::Static, "会計期間", 7, 27, 56, 12, 0, 0},
     {IDC_STATIC, ControlKind::Static, "：", 66, 27, 10, 12, 0, 0},
-    {IDC_PERIOD, ControlKind::Static, "", 79, 27, 169, 12, 0, 0},
+    {IDC_PERIOD, ControlKind::Static, "", 79, 27, 169, 12, kData, 0},
     {IDC_CAPTION_FILING_CLASS, ControlKind::Static, "消費税申告区分", 7, 47, 56, 12, 0, 0},
     {IDC_STATIC, ControlKind::Static, "：", 66, 47, 10, 12, 0, 0},
-    {IDC_FILING_CLASS, ControlKind::Static, "", 79, 47, 169, 12, 0, 0},
-    {IDC_DEDUCTION_CAPTION, ControlKind::Static, "", 7, 67, 56, 12, 0, 0},
+    {IDC_FILING_CLASS, ControlKind::Static, "", 79, 47, 169, 12, kData, 0},
+    {IDC_DEDUCTION_CAPTION, ControlKind::Static, "", 7, 67, 56, 12, kData, 0},
     {IDC_STATIC, ControlKind::Static, "：", 66, 67, 10, 12, 0, 0},
-    {IDC_DEDUCTION_VALUE, ControlKind::Static, "", 79, 67, 169, 12, 0, 0},
+    {IDC_DEDUCTION_VALUE, ControlKind::Static, "", 79, 67, 169, 12, kData, 0},
     {IDC_METHOD_GROUP, ControlKind::GroupBox, "集計方法", 5, 88, 241, 45, 0, 0},
     {IDC_MODE_JOURNAL, ControlKind::RadioButton, "集計期間を指定して仕訳を集計する(&N)", 13, 100, 136, 10,
      platform::kStyleGroup | kTab, 0},
@@ -38,11 +41,11 @@ constexpr ControlTemplate kConditionControls[] = {
     {IDC_SAVED_RETURN_HINT, ControlKind::Picture, "", 210, 114, 11, 11, platform::kStyleGroup, 0},
     {IDC_CAPTION_RANGE, ControlKind::Static, "集計期間", 7, 141, 56, 12, 0, 0},
     {IDC_STATIC, ControlKind::Static, "：", 66, 141, 10, 12, 0, 0},
-    {IDC_START_MONTH, ControlKind::Edit, "", 79, 141, 18, 12, kMonthEdit, 2},
     {IDC_START_MONTH_UNIT, ControlKind::Static, "月度(&S)", 99, 141, 25, 12, 0, 0},
+    {IDC_START_MONTH, ControlKind::Edit, "", 79, 141, 18, 12, kMonthEdit, 2},
     {IDC_RANGE_DASH, ControlKind::Static, "～", 124, 141, 12, 12, 0, 0},
-    {IDC_END_MONTH, ControlKind::Edit, "", 137, 141, 18, 12, kMonthEdit, 2},
     {IDC_END_MONTH_UNIT, ControlKind::Static, "月度(&E)", 157, 141, 25, 12, 0, 0},
+    {IDC_END_MONTH, ControlKind::Edit, "", 137, 141, 18, 12, kMonthEdit, 2},
     {IDC_OUTPUT_GROUP, ControlKind::GroupBox, "出力先(&O)", 5, 164, 241, 35, 0, 0},
     {IDC_OUTPUT_PATH, ControlKind::Edit, "", 9, 179, 171, 12,
      kTab | platform::kStyleAutoHScroll | platform::kStyleBorder, 255},

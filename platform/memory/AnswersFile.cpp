@@ -127,8 +127,22 @@ public:
             key.key = Key::Escape;
         } else if (name == "tab") {
             key.key = Key::Tab;
+        } else if (name == "space") {
+            key.key = Key::Space;
+        } else if (name == "left") {
+            key.key = Key::Left;
+        } else if (name == "right") {
+            key.key = Key::Right;
+        } else if (name == "up") {
+            key.key = Key::Up;
+        } else if (name == "down") {
+            key.key = Key::Down;
+        } else if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])) != 0) {
+            key.key = Key::Character;
+            key.character = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
         } else {
-            Fail("unknown key \"" + std::string(word) + "\" (Enter, F12, Escape or Tab)");
+            Fail("unknown key \"" + std::string(word) +
+                 "\" (Enter, F12, Escape, Tab, Space, Left, Right, Up, Down, a letter or a digit)");
         }
         return key;
     }

@@ -5,6 +5,8 @@
 //                      rest of the line after the blank that follows ID)
 //   click ID           click a push button or radio button (or into an edit)
 //   key NAME           a key on the focused control: Enter, F12, Escape, Tab,
+//                      Space, Left, Right, Up, Down, or a letter or digit
+//                      (Alt+S chooses the control of the mnemonic S),
 //                      optionally with Shift+, Ctrl+ or Alt+ in front
 //   key NAME on ID     focus the control, then the key
 //   answer yes|no|ok|cancel     reply to the next message box

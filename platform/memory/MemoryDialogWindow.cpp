@@ -10,6 +10,7 @@ MemoryDialogWindow::MemoryDialogWindow(const DialogTemplate& dialogTemplate, boo
     : m_nTemplateId(dialogTemplate.id),
       m_bModal(modal),
       m_strCaption(dialogTemplate.title != nullptr ? dialogTemplate.title : ""),
+      m_navigation(dialogTemplate),
       m_bVisible(modal || (dialogTemplate.style & kDialogVisible) != 0)
 {
     m_controls.reserve(dialogTemplate.controlCount);
@@ -80,15 +81,10 @@ bool MemoryDialogWindow::GetCheck(int id) const
     return control != nullptr && control->checked;
 }
 
-bool MemoryDialogWindow::IsFocusable(ControlKind kind)
-{
-    return kind == ControlKind::Edit || kind == ControlKind::PushButton || kind == ControlKind::RadioButton;
-}
-
 void MemoryDialogWindow::SetFocus(int id)
 {
     const MemoryControl* control = Find(id);
-    if (control != nullptr && control->enabled && IsFocusable(control->kind)) {
+    if (control != nullptr && control->enabled && DialogNavigation::IsFocusable(control->kind)) {
         m_nFocus = id;
     }
 }
@@ -181,77 +177,6 @@ int MemoryDialogWindow::ProgressGetPos(int id) const
 {
     const MemoryControl* control = Find(id);
     return control != nullptr ? control->pos : 0;
-}
-
-int MemoryDialogWindow::NextTabStop(bool backward) const
-{
-    const int count = static_cast<int>(m_controls.size());
-    if (count == 0) {
-        return 0;
-    }
-    int start = -1;
-    for (int i = 0; i < count; ++i) {
-        if (m_controls[i].id == m_nFocus && m_nFocus != 0) {
-            start = i;
-            break;
-        }
-    }
-    // Tab leaves a radio group as a whole.
-    const std::vector<int> ownGroup =
-        start >= 0 && m_controls[start].kind == ControlKind::RadioButton ? RadioGroupOf(m_nFocus) : std::vector<int>();
-    if (start < 0) {
-        start = backward ? 0 : count - 1;
-    }
-    for (int step = 1; step <= count; ++step) {
-        const int index = ((start + (backward ? -step : step)) % count + count) % count;
-        const MemoryControl& control = m_controls[index];
-        if ((control.style & kStyleTabStop) == 0 || !control.enabled || !IsFocusable(control.kind)) {
-            continue;
-        }
-        if (control.kind == ControlKind::RadioButton) {
-            if (std::find(ownGroup.begin(), ownGroup.end(), control.id) != ownGroup.end()) {
-                continue;
-            }
-            // Into a radio group the focus goes to its checked button.
-            for (int member : RadioGroupOf(control.id)) {
-                const MemoryControl* radio = Find(member);
-                if (radio->checked && radio->enabled) {
-                    return member;
-                }
-            }
-        }
-        return control.id;
-    }
-    return 0;
-}
-
-std::vector<int> MemoryDialogWindow::RadioGroupOf(int id) const
-{
-    std::vector<int> group;
-    const int count = static_cast<int>(m_controls.size());
-    int index = -1;
-    for (int i = 0; i < count; ++i) {
-        if (m_controls[i].id == id) {
-            index = i;
-            break;
-        }
-    }
-    if (index < 0) {
-        return group;
-    }
-    int first = index;
-    while (first > 0 && (m_controls[first].style & kStyleGroup) == 0) {
-        --first;
-    }
-    for (int i = first; i < count; ++i) {
-        if (i > first && (m_controls[i].style & kStyleGroup) != 0) {
-            break;
-        }
-        if (m_controls[i].kind == ControlKind::RadioButton) {
-            group.push_back(m_controls[i].id);
-        }
-    }
-    return group;
 }
 
 }  // namespace platform

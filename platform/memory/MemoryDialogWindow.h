@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/DialogNavigation.h"
 #include "platform/DialogTemplate.h"
 #include "platform/WindowSystem.h"
 
@@ -69,17 +70,14 @@ public:
     bool Ended() const { return m_bEnded; }
     int Result() const { return m_nResult; }
     long Repaints() const { return m_nRepaints; }
-    // The control that Tab (or Shift+Tab) moves the focus to, or 0.
-    int NextTabStop(bool backward) const;
-    // Ids of the radio buttons in the group of a radio button.
-    std::vector<int> RadioGroupOf(int id) const;
-    // Whether a kind of control can hold the focus.
-    static bool IsFocusable(ControlKind kind);
+    // The dialog manager's rules for this dialog's template.
+    const DialogNavigation& Navigation() const { return m_navigation; }
 
 private:
     int m_nTemplateId;
     bool m_bModal;
     std::string m_strCaption;
+    DialogNavigation m_navigation;
     std::vector<MemoryControl> m_controls;
     int m_nFocus = 0;
     bool m_bVisible = false;

@@ -25,6 +25,15 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+constexpr std::string_view kDigits = "0123456789";
+
+// "０".."９" in code page 932: 82 4F to 82 58.
+bool IsFullWidthDigit(std::string_view character)
+{
+    return character.size() == 2 && static_cast<unsigned char>(character[0]) == 0x82 &&
+           static_cast<unsigned char>(character[1]) >= 0x4F && static_cast<unsigned char>(character[1]) <= 0x58;
+}
+
 }  // namespace
 
 MemoryWindowSystem::MemoryWindowSystem() : m_answers(AnswersFromEnvironment()) {}
@@ -84,9 +93,7 @@ int MemoryWindowSystem::RunModal(const DialogTemplate& dialogTemplate, DialogHan
     handler.OnInitDialog(window);
     if (!window.Ended() && window.GetFocus() == 0) {
         // The dialog manager focuses the first tab stop when the handler set no focus.
-        if (const int first = window.NextTabStop(false); first != 0) {
-            window.SetFocus(first);
-        }
+        window.Navigation().FocusFirst(window);
     }
     if (m_observer) {
         m_observer(window, nullptr);
@@ -100,7 +107,7 @@ int MemoryWindowSystem::RunModal(const DialogTemplate& dialogTemplate, DialogHan
             if (!escapeSent) {
                 escapeSent = true;
                 Note(nullptr, "the answers are used up: Escape");
-                PressKey(window, handler, KeyEvent{Key::Escape});
+                window.Navigation().KeyDown(window, handler, KeyEvent{Key::Escape});
             } else {
                 Note(nullptr, "Escape did not close the dialog: closed with Cancel");
                 window.EndDialog(kCommandCancel);
@@ -186,13 +193,13 @@ void MemoryWindowSystem::Perform(MemoryDialogWindow& window, DialogHandler& hand
             if (control == nullptr) {
                 return;
             }
-            if (!MemoryDialogWindow::IsFocusable(control->kind)) {
+            if (!DialogNavigation::IsFocusable(control->kind)) {
                 Note(&action, "control " + std::to_string(action.id) + " cannot take the focus: not performed");
                 return;
             }
             window.SetFocus(control->id);
         }
-        PressKey(window, handler, action.key);
+        window.Navigation().KeyDown(window, handler, action.key);
         return;
     case AnswerAction::Kind::Answer:
         Note(&action, "no message box is open: skipped");
@@ -213,9 +220,14 @@ void MemoryWindowSystem::Type(MemoryDialogWindow&, MemoryControl& edit, const An
     bool full = false;
     for (std::size_t i = 0; i < text.size();) {
         const bool doubleByte = cp932::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
-        const std::size_t length = doubleByte ? 2 : 1;
-        const std::string_view character(text.data() + i, length);
+        std::size_t length = doubleByte ? 2 : 1;
+        std::string_view character(text.data() + i, length);
         i += length;
+        if ((edit.style & kStyleNumber) != 0 && IsFullWidthDigit(character)) {
+            // Digits typed full width (an input method's default) are digits.
+            character = kDigits.substr(static_cast<unsigned char>(character[1]) - 0x4F, 1);
+            length = 1;
+        }
         if ((edit.style & kStyleNumber) != 0 && !(length == 1 && IsDigit(character[0]))) {
             refused += character;
             continue;
@@ -241,56 +253,8 @@ void MemoryWindowSystem::Type(MemoryDialogWindow&, MemoryControl& edit, const An
 void MemoryWindowSystem::Click(MemoryDialogWindow& window, DialogHandler& handler, MemoryControl& control,
                                const AnswerAction& action)
 {
-    switch (control.kind) {
-    case ControlKind::PushButton:
-        window.SetFocus(control.id);
-        handler.OnCommand(window, control.id);
-        return;
-    case ControlKind::RadioButton:
-        window.SetFocus(control.id);
-        for (int member : window.RadioGroupOf(control.id)) {
-            window.SetCheck(member, member == control.id);
-        }
-        handler.OnCommand(window, control.id);
-        return;
-    case ControlKind::Edit:
-        window.SetFocus(control.id);  // clicking into an edit only focuses it
-        return;
-    default:
+    if (!window.Navigation().Click(window, handler, control.id)) {
         Note(&action, "control " + std::to_string(control.id) + " cannot be clicked: not performed");
-        return;
-    }
-}
-
-void MemoryWindowSystem::PressKey(MemoryDialogWindow& window, DialogHandler& handler, const KeyEvent& key)
-{
-    if (handler.OnKeyDown(window, key)) {
-        return;
-    }
-    // The dialog manager's standard handling.
-    switch (key.key) {
-    case Key::Tab:
-        if (const int next = window.NextTabStop(key.shift); next != 0) {
-            window.SetFocus(next);
-            if (const MemoryControl* control = window.Find(next); control->kind == ControlKind::Edit) {
-                window.SelectAll(next);
-            }
-        }
-        return;
-    case Key::Enter: {
-        const MemoryControl* focused = window.Find(window.GetFocus());
-        if (focused != nullptr && focused->kind == ControlKind::PushButton && focused->enabled) {
-            handler.OnCommand(window, focused->id);
-        } else {
-            handler.OnCommand(window, kCommandOk);
-        }
-        return;
-    }
-    case Key::Escape:
-        handler.OnCommand(window, kCommandCancel);
-        return;
-    default:
-        return;
     }
 }
 

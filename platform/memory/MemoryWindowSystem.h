@@ -56,7 +56,6 @@ public:
 
 private:
     void Perform(MemoryDialogWindow& window, DialogHandler& handler, const AnswerAction& action);
-    void PressKey(MemoryDialogWindow& window, DialogHandler& handler, const KeyEvent& key);
     void Type(MemoryDialogWindow& window, MemoryControl& edit, const AnswerAction& action);
     void Click(MemoryDialogWindow& window, DialogHandler& handler, MemoryControl& control, const AnswerAction& action);
     // A control an action may address: known and enabled; else noted, null.

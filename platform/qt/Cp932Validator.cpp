@@ -23,6 +23,12 @@ int Cp932Validator::Cp932Bytes(const QString& text)
 QValidator::State Cp932Validator::validate(QString& input, int&) const
 {
     if (m_bDigitsOnly) {
+        // Digits typed full width (an input method's default) are digits.
+        for (QChar& c : input) {
+            if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19) {
+                c = QChar(u'0' + (c.unicode() - 0xFF10));
+            }
+        }
         for (const QChar c : input) {
             if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
                 return Invalid;

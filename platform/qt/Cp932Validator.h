@@ -1,5 +1,5 @@
 // What an edit control accepts from the keyboard: with the number style
-// digits only, at most the limit in bytes of code page 932 (0: no limit), and
+// digits only (full-width digits are taken as digits), at most the limit in bytes of code page 932 (0: no limit), and
 // no character without a Shift_JIS form. Text set by the program is not
 // checked, as in Windows; a text already over the limit may still shrink.
 #pragma once

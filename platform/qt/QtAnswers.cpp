@@ -104,7 +104,7 @@ void QtAnswers::Perform(QtDialogWindow& window, const AnswerAction& action)
             if (!Addressable(window, action)) {
                 return;
             }
-            if (!QtDialogWindow::IsFocusable(window.KindOf(action.id))) {
+            if (!DialogNavigation::IsFocusable(window.KindOf(action.id))) {
                 Note(&action, "control " + std::to_string(action.id) + " cannot take the focus: not performed");
                 return;
             }

@@ -12,7 +12,8 @@ namespace {
 KeyEvent ToKeyEvent(const QKeyEvent& event)
 {
     KeyEvent key;
-    switch (event.key()) {
+    const int code = event.key();
+    switch (code) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         key.key = Key::Enter;
@@ -27,12 +28,32 @@ KeyEvent ToKeyEvent(const QKeyEvent& event)
     case Qt::Key_Backtab:
         key.key = Key::Tab;
         break;
+    case Qt::Key_Space:
+        key.key = Key::Space;
+        break;
+    case Qt::Key_Left:
+        key.key = Key::Left;
+        break;
+    case Qt::Key_Right:
+        key.key = Key::Right;
+        break;
+    case Qt::Key_Up:
+        key.key = Key::Up;
+        break;
+    case Qt::Key_Down:
+        key.key = Key::Down;
+        break;
     default:
-        key.key = Key::Other;
+        if ((code >= Qt::Key_A && code <= Qt::Key_Z) || (code >= Qt::Key_0 && code <= Qt::Key_9)) {
+            key.key = Key::Character;
+            key.character = static_cast<char>(code);
+        } else {
+            key.key = Key::Other;
+        }
         break;
     }
     const Qt::KeyboardModifiers modifiers = event.modifiers();
-    key.shift = modifiers.testFlag(Qt::ShiftModifier) || event.key() == Qt::Key_Backtab;
+    key.shift = modifiers.testFlag(Qt::ShiftModifier) || code == Qt::Key_Backtab;
     key.ctrl = modifiers.testFlag(Qt::ControlModifier);
     key.alt = modifiers.testFlag(Qt::AltModifier);
     return key;
@@ -52,13 +73,24 @@ void QtDialog::WatchKeys(QWidget* control)
 
 bool QtDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) {
         return QDialog::eventFilter(watched, event);
     }
     const KeyEvent key = ToKeyEvent(*static_cast<QKeyEvent*>(event));
-    if (key.key != Key::Other) {
-        // Enter, F12, Escape and Tab: the dialog logic first, then the
-        // standard dialog handling; the control never sees them.
+    if (type == QEvent::ShortcutOverride) {
+        // A key the dialog takes is no shortcut for Qt: accepting the
+        // override keeps Qt's mnemonics (which click later, animated) from
+        // acting, and the key press then comes here.
+        if (m_owner.TakesKey(key)) {
+            event->accept();
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    if (m_owner.TakesKey(key)) {
+        // The dialog logic first, then the dialog manager's standard
+        // handling; the control never sees the key.
         m_owner.KeyDown(key);
         return true;
     }

@@ -25,26 +25,6 @@ namespace platform::qt {
 
 namespace {
 
-// A group box whose mnemonic moves the focus to the control after it in the
-// template, as the Windows dialog manager does.
-class MnemonicGroupBox : public QGroupBox {
-public:
-    using QGroupBox::QGroupBox;
-    QPointer<QWidget> m_pTarget;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::Shortcut) {
-            if (m_pTarget && m_pTarget->isEnabled()) {
-                m_pTarget->setFocus(Qt::ShortcutFocusReason);
-            }
-            return true;
-        }
-        return QGroupBox::event(event);
-    }
-};
-
 Qt::WindowFlags FlagsOf(const DialogTemplate& dialogTemplate)
 {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -64,7 +44,8 @@ QtDialogWindow::QtDialogWindow(const DialogTemplate& dialogTemplate, bool modal,
       m_bModal(modal),
       m_bSysMenu((dialogTemplate.style & kDialogSysMenu) != 0),
       m_pHandler(handler),
-      m_strCaption(dialogTemplate.title != nullptr ? dialogTemplate.title : "")
+      m_strCaption(dialogTemplate.title != nullptr ? dialogTemplate.title : ""),
+      m_navigation(dialogTemplate)
 {
     EnsureQtApplication();
     m_pDialog = std::make_unique<QtDialog>(*this, FlagsOf(dialogTemplate));
@@ -123,7 +104,7 @@ void QtDialogWindow::CreateControls(const DialogTemplate& dialogTemplate)
             auto* button = new QPushButton(dialog);
             button->setAutoDefault(false);  // no button of these dialogs is a default button
             button->setDefault(false);
-            QObject::connect(button, &QPushButton::clicked, dialog, [this, id] { Command(id); });
+            QObject::connect(button, &QPushButton::clicked, dialog, [this, id] { Clicked(id); });
             control.widget = button;
             break;
         }
@@ -135,12 +116,12 @@ void QtDialogWindow::CreateControls(const DialogTemplate& dialogTemplate)
                 m_radioGroups.push_back(radioGroup);
             }
             radioGroup->addButton(radio);
-            QObject::connect(radio, &QRadioButton::clicked, dialog, [this, id] { Command(id); });
+            QObject::connect(radio, &QRadioButton::clicked, dialog, [this, id] { Clicked(id); });
             control.widget = radio;
             break;
         }
         case ControlKind::GroupBox:
-            control.widget = new MnemonicGroupBox(dialog);
+            control.widget = new QGroupBox(dialog);
             break;
         case ControlKind::ProgressBar:
             control.widget = new QtProgressBar((source.style & kStyleSmooth) != 0,
@@ -149,7 +130,7 @@ void QtDialogWindow::CreateControls(const DialogTemplate& dialogTemplate)
         }
         control.widget->setObjectName(QString::number(id));
         control.widget->setGeometry(units.ToPixels(source.x, source.y, source.cx, source.cy));
-        control.widget->setFocusPolicy(IsFocusable(source.kind) ? Qt::StrongFocus : Qt::NoFocus);
+        control.widget->setFocusPolicy(DialogNavigation::IsFocusable(source.kind) ? Qt::StrongFocus : Qt::NoFocus);
         m_pDialog->WatchKeys(control.widget);
         m_controls.push_back(control);
         // By the control itself, not by id: statics nobody addresses share id -1.
@@ -159,30 +140,19 @@ void QtDialogWindow::CreateControls(const DialogTemplate& dialogTemplate)
 
 void QtDialogWindow::SetMnemonicTargets()
 {
-    // A static or group box with a mnemonic leads to the next control that
-    // can hold the focus.
+    // A label shows its mnemonic underlined only with a buddy. The buddy is
+    // for the look alone: the dialog takes the mnemonic keys before Qt's
+    // shortcuts see them. A label that shows data gets none, so its '&' is
+    // shown as it is.
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
-        const ControlKind kind = m_controls[i].kind;
-        if (kind != ControlKind::Static && kind != ControlKind::GroupBox) {
+        auto* label = qobject_cast<QLabel*>(m_controls[i].widget);
+        if (label == nullptr || m_controls[i].kind != ControlKind::Static ||
+            (m_controls[i].style & kStyleNoPrefix) != 0) {
             continue;
         }
-        QWidget* target = nullptr;
-        for (std::size_t j = i + 1; j < m_controls.size() && target == nullptr; ++j) {
-            if (IsFocusable(m_controls[j].kind)) {
-                target = m_controls[j].widget;
-            }
-        }
-        if (auto* label = qobject_cast<QLabel*>(m_controls[i].widget)) {
-            label->setBuddy(target);
-        } else if (auto* box = dynamic_cast<MnemonicGroupBox*>(m_controls[i].widget)) {
-            box->m_pTarget = target;
-        }
+        const int target = m_navigation.LabelTarget(*this, static_cast<int>(i));
+        label->setBuddy(target != 0 ? Widget(target) : nullptr);
     }
-}
-
-bool QtDialogWindow::IsFocusable(ControlKind kind)
-{
-    return kind == ControlKind::Edit || kind == ControlKind::PushButton || kind == ControlKind::RadioButton;
 }
 
 int QtDialogWindow::IndexOf(int id) const
@@ -341,7 +311,7 @@ bool QtDialogWindow::GetCheck(int id) const
 void QtDialogWindow::SetFocus(int id)
 {
     const Control* control = Find(id);
-    if (control != nullptr && IsFocusable(control->kind) && control->widget->isEnabled()) {
+    if (control != nullptr && DialogNavigation::IsFocusable(control->kind) && control->widget->isEnabled()) {
         control->widget->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -511,64 +481,6 @@ int QtDialogWindow::ProgressGetPos(int id) const
     return bar != nullptr ? bar->Pos() : 0;
 }
 
-std::vector<int> QtDialogWindow::RadioGroupOf(int id) const
-{
-    std::vector<int> group;
-    const int index = IndexOf(id);
-    if (index < 0) {
-        return group;
-    }
-    int first = index;
-    while (first > 0 && (m_controls[first].style & kStyleGroup) == 0) {
-        --first;
-    }
-    for (int i = first; i < static_cast<int>(m_controls.size()); ++i) {
-        if (i > first && (m_controls[i].style & kStyleGroup) != 0) {
-            break;
-        }
-        if (m_controls[i].kind == ControlKind::RadioButton) {
-            group.push_back(m_controls[i].id);
-        }
-    }
-    return group;
-}
-
-int QtDialogWindow::NextTabStop(bool backward) const
-{
-    const int count = static_cast<int>(m_controls.size());
-    if (count == 0) {
-        return 0;
-    }
-    const int focus = GetFocus();
-    int start = focus != 0 ? IndexOf(focus) : -1;
-    // Tab leaves a radio group as a whole.
-    const std::vector<int> ownGroup =
-        start >= 0 && m_controls[start].kind == ControlKind::RadioButton ? RadioGroupOf(focus) : std::vector<int>();
-    if (start < 0) {
-        start = backward ? 0 : count - 1;
-    }
-    for (int step = 1; step <= count; ++step) {
-        const int index = ((start + (backward ? -step : step)) % count + count) % count;
-        const Control& control = m_controls[index];
-        if ((control.style & kStyleTabStop) == 0 || !control.widget->isEnabled() || !IsFocusable(control.kind)) {
-            continue;
-        }
-        if (control.kind == ControlKind::RadioButton) {
-            if (std::find(ownGroup.begin(), ownGroup.end(), control.id) != ownGroup.end()) {
-                continue;
-            }
-            // Into a radio group the focus goes to its checked button.
-            for (int member : RadioGroupOf(control.id)) {
-                if (GetCheck(member) && IsControlEnabled(member)) {
-                    return member;
-                }
-            }
-        }
-        return control.id;
-    }
-    return 0;
-}
-
 void QtDialogWindow::Command(int id)
 {
     Guard([&] {
@@ -578,42 +490,29 @@ void QtDialogWindow::Command(int id)
     });
 }
 
+void QtDialogWindow::Clicked(int id)
+{
+    // A click the widget has taken (a radio button is checked already) goes
+    // the way every click goes, so its group and focus follow the same rules.
+    Guard([&] {
+        if (m_pHandler != nullptr) {
+            m_navigation.Click(*this, *m_pHandler, id);
+        }
+    });
+}
+
 void QtDialogWindow::KeyDown(const KeyEvent& key)
 {
     Guard([&] {
-        if (m_pHandler != nullptr && m_pHandler->OnKeyDown(*this, key)) {
-            return;
-        }
-        // The dialog manager's standard handling.
-        switch (key.key) {
-        case Key::Tab:
-            if (const int next = NextTabStop(key.shift); next != 0) {
-                Widget(next)->setFocus(key.shift ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-                if (KindOf(next) == ControlKind::Edit) {
-                    SelectAll(next);
-                }
-            }
-            return;
-        case Key::Enter: {
-            const int focus = GetFocus();
-            if (focus != 0 && KindOf(focus) == ControlKind::PushButton && IsControlEnabled(focus)) {
-                if (m_pHandler != nullptr) {
-                    m_pHandler->OnCommand(*this, focus);
-                }
-            } else if (m_pHandler != nullptr) {
-                m_pHandler->OnCommand(*this, kCommandOk);
-            }
-            return;
-        }
-        case Key::Escape:
-            if (m_pHandler != nullptr) {
-                m_pHandler->OnCommand(*this, kCommandCancel);
-            }
-            return;
-        default:
-            return;
+        if (m_pHandler != nullptr) {
+            m_navigation.KeyDown(*this, *m_pHandler, key);
         }
     });
+}
+
+bool QtDialogWindow::TakesKey(const KeyEvent& key) const
+{
+    return m_navigation.TakesKey(*this, key);
 }
 
 bool QtDialogWindow::OfferKey(const KeyEvent& key)

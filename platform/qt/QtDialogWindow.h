@@ -2,12 +2,13 @@
 // template, laid out in dialog units of the template's font, and driven by
 // the component's dialog logic through the DialogWindow interface.
 //
-// Keys: Enter, F12, Escape and Tab go to DialogHandler::OnKeyDown first;
-// what it leaves gets the standard dialog handling (Tab moves through the
-// tab stops, Enter on a push button clicks it and elsewhere sends
-// kCommandOk, Escape sends kCommandCancel). The close box sends
-// kCommandCancel when the template has a system menu. Repaints asked for by
-// Update are coalesced to at most kFramesPerSecond frames.
+// Keys and clicks go through the dialog manager's rules (DialogNavigation.h),
+// the ones the memory window system follows: the keys those rules use
+// (Enter, F12, Escape, Tab, mnemonics, arrows and Space where they apply)
+// never reach Qt's own handling, so a mnemonic acts at once, before the next
+// key. The close box sends kCommandCancel when the template has a system
+// menu. Repaints asked for by Update are coalesced to at most
+// kFramesPerSecond frames.
 #pragma once
 
 #include <exception>
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include "platform/DialogNavigation.h"
 #include "platform/DialogTemplate.h"
 #include "platform/WindowSystem.h"
 
@@ -87,13 +89,14 @@ public:
     int Result() const { return m_nResult; }
     // Frames actually painted for Update.
     long Frames() const { return m_nFrames; }
-    // The control Tab (or Shift+Tab) moves the focus to, or 0.
-    int NextTabStop(bool backward) const;
-    std::vector<int> RadioGroupOf(int id) const;
-    static bool IsFocusable(ControlKind kind);
+    // The dialog manager's rules for this dialog's template.
+    const DialogNavigation& Navigation() const { return m_navigation; }
 
     // Events from the widgets (QtDialog and the controls).
     void KeyDown(const KeyEvent& key);
+    // Whether the dialog takes a key from the focused control (KeyDown then
+    // handles it), so that neither the control nor Qt's shortcuts see it.
+    bool TakesKey(const KeyEvent& key) const;
     bool OfferKey(const KeyEvent& key);
     void CloseBox();
     void Command(int id);
@@ -117,6 +120,7 @@ private:
 
     void CreateControls(const DialogTemplate& dialogTemplate);
     void SetMnemonicTargets();
+    void Clicked(int id);
     const Control* Find(int id) const;
     Control* Find(int id);
     // Shows a text in one control and keeps it as the control's text.
@@ -129,6 +133,7 @@ private:
     bool m_bSysMenu;
     DialogHandler* m_pHandler;
     std::string m_strCaption;
+    DialogNavigation m_navigation;
     std::unique_ptr<QtDialog> m_pDialog;
     std::vector<Control> m_controls;
     std::vector<QButtonGroup*> m_radioGroups;  // owned by the dialog

@@ -44,6 +44,24 @@ void PressKey(QWidget* widget, const KeyEvent& key)
     case Key::Tab:
         code = key.shift ? Qt::Key_Backtab : Qt::Key_Tab;
         break;
+    case Key::Space:
+        code = Qt::Key_Space;
+        break;
+    case Key::Left:
+        code = Qt::Key_Left;
+        break;
+    case Key::Right:
+        code = Qt::Key_Right;
+        break;
+    case Key::Up:
+        code = Qt::Key_Up;
+        break;
+    case Key::Down:
+        code = Qt::Key_Down;
+        break;
+    case Key::Character:
+        code = static_cast<Qt::Key>(key.character);  // Qt's codes of A-Z and 0-9 are their ASCII codes
+        break;
     case Key::Other:
         return;
     }

@@ -88,9 +88,7 @@ int QtWindowSystem::RunModal(const DialogTemplate& dialogTemplate, DialogHandler
     window.Guard([&] { handler.OnInitDialog(window); });
     if (!window.Ended() && window.GetFocus() == 0) {
         // The dialog manager focuses the first tab stop when the handler set no focus.
-        if (const int first = window.NextTabStop(false); first != 0) {
-            window.SetFocus(first);
-        }
+        window.Navigation().FocusFirst(window);
     }
     if (m_observer) {
         m_observer(window, nullptr);

@@ -343,6 +343,70 @@ TEST_F(ConditionDialogTest, KeyTable)
     }
 }
 
+TEST_F(ConditionDialogTest, MnemonicsAndArrowKeys)
+{
+    struct Case {
+        const char* name;
+        const char* answers;
+        int focus;             // after the last action
+        bool allSelected;
+        int checked;           // the radio button checked then
+        const char* event;     // the first event after the dialog opened, or null
+    };
+    const Case cases[] = {
+        {"Alt+S focuses the start month", "key Alt+S\n", IDC_START_MONTH, true, IDC_MODE_JOURNAL, nullptr},
+        {"Alt+E focuses the end month", "key Alt+E\n", IDC_END_MONTH, true, IDC_MODE_JOURNAL, nullptr},
+        {"Alt+O focuses the output path", "key Alt+O on 1014\n", IDC_OUTPUT_PATH, true, IDC_MODE_JOURNAL,
+         nullptr},
+        {"Alt+P chooses saved-return mode at once", "key Alt+P\n", IDC_MODE_SAVED_RETURN, false,
+         IDC_MODE_SAVED_RETURN, nullptr},
+        {"Alt+N chooses journal mode again", "click 1031\nkey Alt+N\n", IDC_MODE_JOURNAL, false, IDC_MODE_JOURNAL,
+         nullptr},
+        {"a plain letter on a radio button is its mnemonic", "key P\n", IDC_MODE_SAVED_RETURN, false,
+         IDC_MODE_SAVED_RETURN, nullptr},
+        {"a plain letter in an edit is typing, no mnemonic", "key E on 1014\n", IDC_START_MONTH, false,
+         IDC_MODE_JOURNAL, nullptr},
+        {"locked months: Alt+S goes on to the next tab stop", "click 1031\nkey Alt+S\n", IDC_OUTPUT_PATH, true,
+         IDC_MODE_SAVED_RETURN, nullptr},
+        {"Alt+D clicks the browse button", "key Alt+D\nsave cancel\n", IDC_RUN, false, IDC_MODE_JOURNAL,
+         "savefile"},
+        {"Down chooses the next radio button", "key Down\n", IDC_MODE_SAVED_RETURN, false, IDC_MODE_SAVED_RETURN,
+         nullptr},
+        {"Up goes round the radio group", "key Up\n", IDC_MODE_SAVED_RETURN, false, IDC_MODE_SAVED_RETURN, nullptr},
+        {"arrows in an edit stay there", "key Right on 1016\n", IDC_END_MONTH, false, IDC_MODE_JOURNAL, nullptr},
+        {"Shift+Tab goes back to the radio group", "key Shift+Tab on 1014\n", IDC_MODE_JOURNAL, false,
+         IDC_MODE_JOURNAL, nullptr},
+        {"Space on the radio button chooses it", "key Space on 1031\n", IDC_MODE_SAVED_RETURN, false,
+         IDC_MODE_SAVED_RETURN, nullptr},
+        {"Space on the browse button clicks it", "key Space on 1009\nsave cancel\n", IDC_RUN, false,
+         IDC_MODE_JOURNAL, "savefile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(c.answers);
+        ASSERT_GE(m_snapshots.size(), 2u);
+        Snapshot& last = m_snapshots.back();
+        EXPECT_EQ(last.focus, c.focus);
+        EXPECT_EQ(last.focusAllSelected, c.allSelected);
+        EXPECT_TRUE(last.checked[c.checked]);
+        // A mode chosen by a key brings its months with it.
+        EXPECT_EQ(last.texts[IDC_START_MONTH], c.checked == IDC_MODE_SAVED_RETURN ? "7" : "4");
+        auto transcript = Transcript();
+        const std::string first = transcript.size() > 1 ? transcript[1]["event"] : "";
+        EXPECT_EQ(first, c.event != nullptr ? c.event : "note");
+    }
+}
+
+TEST_F(ConditionDialogTest, DataLabelsHaveNoMnemonic)
+{
+    // "B" after the '&' of a company name is no key that moves the focus.
+    m_dialog.m_strCompanyName = "A&B";
+    Run("key Alt+B on 1014\n");
+    ASSERT_EQ(m_snapshots.size(), 2u);
+    EXPECT_EQ(m_snapshots[1].texts[IDC_COMPANY_NAME], "A&B");
+    EXPECT_EQ(m_snapshots[1].focus, IDC_START_MONTH);
+}
+
 TEST_F(ConditionDialogTest, EnterOnARadioButtonRunsTheChecks)
 {
     // The default path "*.xml" fails the character check: the dialog stays.

@@ -114,6 +114,8 @@ TEST_F(MemoryWindowSystemTest, TypingFollowsTheEditRules)
         {"limit of five", "set 12 abcdefg", 12, "abcde", "at most 5 bytes"},
         {"double-byte character beyond the limit", U8(u8"set 12 abcd表"), 12, "abcd", "at most 5 bytes"},
         {"double-byte text", U8(u8"set 12 表x"), 12, "表x", nullptr},
+        {"full-width digits are digits", U8(u8"set 11 １２"), 11, "12", nullptr},
+        {"full-width digits elsewhere stay as typed", U8(u8"set 12 １x"), 12, "１x", nullptr},
         {"empty text", "set 12", 12, "", nullptr},
         {"disabled control", "set 15 x", 15, "off", "disabled"},
         {"unknown control", "set 99 x", 99, "", "no control 99"},
@@ -300,7 +302,8 @@ TEST(AnswersFileTest, LinesThatCannotBeUnderstoodNameFileAndLine)
     const Case cases[] = {
         {"unknown action", "press 1005", "unknown action"},
         {"id that is no number", "click run", "must be a number"},
-        {"unknown key", "key Space", "unknown key"},
+        {"unknown key", "key PageDown", "unknown key"},
+        {"two characters are no key", "key Alt+SS", "unknown key"},
         {"key target without id", "key Enter on", "must be a number"},
         {"unknown answer", "answer maybe", "yes, no, ok or cancel"},
         {"save without path", "save", "Windows path"},
@@ -320,6 +323,37 @@ TEST(AnswersFileTest, LinesThatCannotBeUnderstoodNameFileAndLine)
         }
     }
     EXPECT_THROW(AnswersFile::Load("/nonexistent/answers.txt"), AnswersFileError);
+}
+
+TEST(AnswersFileTest, KeyNamesOfAKeyboardUser)
+{
+    struct Case {
+        const char* line;
+        platform::Key key;
+        char character;
+        bool shift, alt;
+    };
+    const Case cases[] = {
+        {"key Alt+S", platform::Key::Character, 'S', false, true},
+        {"key alt+e", platform::Key::Character, 'E', false, true},
+        {"key 7", platform::Key::Character, '7', false, false},
+        {"key Shift+Tab", platform::Key::Tab, 0, true, false},
+        {"key Space", platform::Key::Space, 0, false, false},
+        {"key Left", platform::Key::Left, 0, false, false},
+        {"key Right", platform::Key::Right, 0, false, false},
+        {"key Up", platform::Key::Up, 0, false, false},
+        {"key Down", platform::Key::Down, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        AnswersFile file = AnswersFile::Parse(std::string(c.line) + "\n", "answers");
+        const platform::AnswerAction* action = file.Next();
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->key.key, c.key);
+        EXPECT_EQ(action->key.character, c.character);
+        EXPECT_EQ(action->key.shift, c.shift);
+        EXPECT_EQ(action->key.alt, c.alt);
+    }
 }
 
 TEST(AnswersFileTest, CommentsBlankLinesAndFreeText)

@@ -128,6 +128,12 @@ private slots:
         QTest::newRow("stray and impossible lines are noted")
             << "answer no\nsave C:\\x.xml\nclick 1032\nclick 9999\nkey Enter on 1000\nkey Escape\n";
         QTest::newRow("Enter on a radio button runs the checks") << "key Enter on 1029\nkey Escape\n";
+        QTest::newRow("mnemonics focus the months, then typed over")
+            << "key Alt+S\nkey Alt+E\nset 1016 2\nkey Alt+O\nkey Escape\n";
+        QTest::newRow("a mode key and F12 at once") << "set 1008 C:\\out\\m.xml\nkey Alt+P\nkey F12\n";
+        QTest::newRow("arrows and Space in the radio group")
+            << "key Down\nkey Up\nkey Space on 1031\nkey Right on 1014\nkey Shift+Tab\nkey Escape\n";
+        QTest::newRow("a plain letter on a button is its mnemonic") << "key Tab on 1008\nkey D\nsave cancel\nkey Escape\n";
     }
 
     void sameRunAsTheMemoryWindowSystem()

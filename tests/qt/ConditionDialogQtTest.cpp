@@ -164,6 +164,81 @@ private slots:
         }
     }
 
+    void mnemonicsFocusTheirField_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("field");
+        QTest::newRow("Alt+S: the start month") << int(Qt::Key_S) << int(IDC_START_MONTH);
+        QTest::newRow("Alt+E: the end month") << int(Qt::Key_E) << int(IDC_END_MONTH);
+        QTest::newRow("Alt+O: the output path") << int(Qt::Key_O) << int(IDC_OUTPUT_PATH);
+    }
+
+    void mnemonicsFocusTheirField()
+    {
+        QFETCH(int, key);
+        QFETCH(int, field);
+        int focus = 0;
+        QString typedPath;
+        Run([&](QtDialogWindow& window) {
+            QTest::keyClick(window.Widget(window.GetFocus()), static_cast<Qt::Key>(key), Qt::AltModifier);
+            focus = window.GetFocus();
+            // What the user types next replaces the field's whole text.
+            QTest::keyClicks(window.Widget(focus), QStringLiteral("3"));
+            typedPath = Edit(window, IDC_OUTPUT_PATH)->text();
+        });
+        QCOMPARE(focus, field);
+        QCOMPARE(typedPath, field == IDC_OUTPUT_PATH ? QStringLiteral("3") : QStringLiteral("C:\\out\\*.xml"));
+    }
+
+    void modeKeyActsBeforeTheNextKey()
+    {
+        // Alt+P and F12 at once: the report is made in saved-return mode.
+        QStringList messages;
+        const int result = Run([&](QtDialogWindow& window) {
+            TypeInto(window, IDC_OUTPUT_PATH, QStringLiteral("C:\\out\\tax.xml"));
+            QTest::keyClick(window.Widget(IDC_OUTPUT_PATH), Qt::Key_P, Qt::AltModifier);
+            qttest::AnswerNextMessageBox(QStringLiteral("OK"), &messages);
+            QTest::keyClick(window.Widget(window.GetFocus()), Qt::Key_F12);
+        });
+        QCOMPARE(result, int(ConditionDialog::kRun));
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(m_dialog->GetRunConditions().nMode, 1);
+    }
+
+    void monthsTypedRightAfterAModeKeyStay()
+    {
+        QString start;
+        Run([&](QtDialogWindow& window) {
+            QTest::mouseClick(window.Widget(IDC_MODE_SAVED_RETURN), Qt::LeftButton, {}, QPoint(6, 6));
+            QTest::keyClick(window.Widget(window.GetFocus()), Qt::Key_N, Qt::AltModifier);
+            QTest::keyClick(window.Widget(window.GetFocus()), Qt::Key_S, Qt::AltModifier);
+            QTest::keyClicks(window.Widget(window.GetFocus()), QStringLiteral("5"));
+            QTest::qWait(300);  // longer than any animated click
+            start = Edit(window, IDC_START_MONTH)->text();
+        });
+        QCOMPARE(start, QStringLiteral("5"));
+        QCOMPARE(m_dialog->m_nMode, 0);
+    }
+
+    void dataLabelsShowTheirAmpersand()
+    {
+        m_dialog->m_strCompanyName = "A&B";
+        QString shown;
+        bool buddy = true;
+        int focus = 0;
+        Run([&](QtDialogWindow& window) {
+            auto* label = qobject_cast<QLabel*>(window.Widget(IDC_COMPANY_NAME));
+            shown = label->text();
+            buddy = label->buddy() != nullptr;
+            window.SetFocus(IDC_START_MONTH);
+            QTest::keyClick(window.Widget(IDC_START_MONTH), Qt::Key_B, Qt::AltModifier);
+            focus = window.GetFocus();
+        });
+        QCOMPARE(shown, QStringLiteral("A&B"));
+        QVERIFY(!buddy);  // without a buddy a label draws '&' as it is
+        QCOMPARE(focus, int(IDC_START_MONTH));
+    }
+
     void radioButtonsSwapTheMonths()
     {
         struct State {
@@ -311,11 +386,19 @@ private slots:
 
     void editsRefuseWhatTheyDoNotTake()
     {
-        QString month, path;
+        QString month, path, fullWidth;
         int pathBytes = 0;
         Run([&](QtDialogWindow& window) {
             TypeInto(window, IDC_START_MONTH, QStringLiteral("a1b23"));
             month = Edit(window, IDC_START_MONTH)->text();
+            // Digits typed full width are digits.
+            QLineEdit* end = Edit(window, IDC_END_MONTH);
+            QTest::mouseClick(end, Qt::LeftButton);
+            QTest::keyClick(end, Qt::Key_A, Qt::ControlModifier);
+            for (const QString& digit : {QStringLiteral("１"), QStringLiteral("１")}) {
+                QTest::sendKeyEvent(QTest::Click, end, Qt::Key_unknown, digit, Qt::NoModifier);
+            }
+            fullWidth = end->text();
             QLineEdit* edit = Edit(window, IDC_OUTPUT_PATH);
             QTest::mouseClick(edit, Qt::LeftButton);
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -328,6 +411,7 @@ private slots:
             pathBytes = static_cast<int>(qttest::Sjis(path.toStdString()).size());
         });
         QCOMPARE(month, QStringLiteral("12"));
+        QCOMPARE(fullWidth, QStringLiteral("11"));
         QCOMPARE(path.size(), 127);
         QCOMPARE(pathBytes, 254);
     }
