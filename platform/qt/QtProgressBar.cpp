@@ -19,17 +19,23 @@ void QtProgressBar::SetRange(int lower, int upper)
     m_nLower = lower;
     m_nUpper = upper;
     m_nPos = std::clamp(m_nPos, lower, std::max(lower, upper));
+    update();
 }
 
 void QtProgressBar::SetPos(int pos)
 {
+    const int before = m_nPos;
     m_nPos = std::clamp(pos, m_nLower, std::max(m_nLower, m_nUpper));
+    if (m_nPos != before) {
+        update();
+    }
 }
 
 void QtProgressBar::StepIt()
 {
     const long next = static_cast<long>(m_nPos) + m_nStep;
     m_nPos = next > m_nUpper || next < m_nLower ? m_nLower : static_cast<int>(next);
+    update();
 }
 
 void QtProgressBar::paintEvent(QPaintEvent*)

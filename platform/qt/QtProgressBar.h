@@ -1,6 +1,8 @@
 // A progress bar as the Windows common control draws it: smooth or in
 // segments, with a sunken edge. Range, step and position are plain state,
-// exact at every moment; painting follows when the window repaints.
+// exact at every moment; each change marks the bar for painting, which
+// follows when the window repaints (the bar paints every pixel it covers, so
+// a repaint of the window alone would leave its old picture on the screen).
 #pragma once
 
 #include <QWidget>

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QScreen>
 #include <QtTest>
 
 #include "app/ProgressWindow.h"
@@ -115,6 +117,41 @@ private slots:
             QCOMPARE(qt[i].caption, memory[i].caption);
         }
         QCOMPARE(qttest::Utf8(qt.back().caption), std::string("集計中 100％"));
+    }
+
+    void barsChangeOnTheScreen()
+    {
+        // What the window system shows (the window's backing store), not a
+        // fresh rendering: two moments of a run must differ where the bars are.
+        m_world->UseQt();
+        ProgressWindow progress;
+        QVERIFY(progress.Create());
+        auto* window = dynamic_cast<QtDialogWindow*>(progress.Window());
+        QWidget* dialog = window->Dialog();
+        progress.Show();
+        progress.ProgressReset();
+        auto shown = [&](int ticks) {
+            for (int i = 0; i < ticks; ++i) {
+                progress.ProgressTick();
+            }
+            QTest::qWait(2 * 1000 / QtDialogWindow::kFramesPerSecond);  // the next frame is due
+            progress.ProgressTick();
+            return dialog->screen()->grabWindow(dialog->winId()).toImage();
+        };
+        progress.ProgressAdvance(0, 100);
+        const QImage first = shown(0);
+        progress.ProgressAdvance(100, 600);
+        const QImage second = shown(4);
+        QVERIFY(!first.isNull());
+        const QRect overall = window->ProgressBar(IDC_PROGRESS_OVERALL)->geometry();
+        const QRect activity = window->ProgressBar(IDC_PROGRESS_ACTIVITY)->geometry();
+        const qreal scale = first.devicePixelRatio();
+        auto part = [scale](const QImage& image, const QRect& rect) {
+            return image.copy(QRect(rect.topLeft() * scale, rect.size() * scale));
+        };
+        QVERIFY(part(first, overall) != part(second, overall));
+        QVERIFY(part(first, activity) != part(second, activity));
+        progress.Close();
     }
 
     void repaintsAreCoalesced()
