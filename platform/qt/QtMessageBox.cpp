@@ -1,5 +1,6 @@
 #include "platform/qt/QtMessageBox.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 #include "platform/qt/QtText.h"
@@ -19,9 +20,9 @@ std::vector<ButtonSpec> ButtonsOf(win32::UINT style)
     case 0x01:
         return {{win32::IDOK, u"OK"}, {win32::IDCANCEL, u"キャンセル"}};
     case 0x03:
-        return {{win32::IDYES, u"はい"}, {win32::IDNO, u"いいえ"}, {win32::IDCANCEL, u"キャンセル"}};
+        return {{win32::IDYES, u"はい(&Y)"}, {win32::IDNO, u"いいえ(&N)"}, {win32::IDCANCEL, u"キャンセル"}};
     case 0x04:
-        return {{win32::IDYES, u"はい"}, {win32::IDNO, u"いいえ"}};
+        return {{win32::IDYES, u"はい(&Y)"}, {win32::IDNO, u"いいえ(&N)"}};
     default:
         return {{win32::IDOK, u"OK"}};
     }
@@ -43,10 +44,29 @@ QMessageBox::Icon IconOf(win32::UINT style)
     }
 }
 
+// Where a box is centred: on its owner when the user sees it, else on the
+// window the user is working in, else (no parent) on the screen.
+QWidget* PlacementParent(QWidget* owner)
+{
+    if (owner != nullptr && owner->isVisible()) {
+        return owner;
+    }
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active->isVisible()) {
+        return active;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isWindow() && qobject_cast<QDialog*>(window) != nullptr) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-QtMessageBox::QtMessageBox(QWidget* parent, std::string_view text, std::string_view caption, win32::UINT style)
-    : QMessageBox(parent)
+QtMessageBox::QtMessageBox(QWidget* owner, std::string_view text, std::string_view caption, win32::UINT style)
+    : QMessageBox(PlacementParent(owner))
 {
     setWindowTitle(FromCp932(caption));
     setTextFormat(Qt::PlainText);
@@ -64,6 +84,9 @@ QtMessageBox::QtMessageBox(QWidget* parent, std::string_view text, std::string_v
         setEscapeButton(cancel);
     } else if (m_buttons.size() == 1) {
         setEscapeButton(m_buttons.front().button);
+    } else {
+        // As on Windows, a box that cannot be escaped has no close box.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     }
 }
 

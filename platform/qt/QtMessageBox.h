@@ -1,7 +1,10 @@
 // A message box as Win32's MessageBoxA shows it: caption, icon, and the
-// buttons of its style in Windows' order with Japanese texts ("はい",
-// "いいえ", "OK", "キャンセル"), the default button from the style. Escape
-// answers OK or Cancel where the box has one; a Yes/No box has no escape.
+// buttons of its style in Windows' order with the texts of Japanese Windows
+// ("はい(&Y)", "いいえ(&N)", "OK", "キャンセル"; Y and N answer), the default
+// button from the style. Escape and the close box answer OK or Cancel where
+// the box has one; a Yes/No box has neither. The box is centred on its owner
+// when the owner is on the screen, else on the window the user works in,
+// else on the screen.
 #pragma once
 
 #include <string_view>
@@ -15,7 +18,7 @@ namespace platform::qt {
 
 class QtMessageBox : public QMessageBox {
 public:
-    QtMessageBox(QWidget* parent, std::string_view text, std::string_view caption, win32::UINT style);
+    QtMessageBox(QWidget* owner, std::string_view text, std::string_view caption, win32::UINT style);
 
     // The reply (IDOK, IDCANCEL, IDYES, IDNO) of the button the user chose;
     // the default button's when none was clicked.
