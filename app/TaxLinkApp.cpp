@@ -19,6 +19,7 @@
 #include "engine/ClSysUser.h"
 #include "engine/EngineTypes.h"
 #include "platform/Cp932.h"
+#include "platform/RunLock.h"
 #include "platform/Transcript.h"
 #include "platform/WindowSystem.h"
 #include "report/ReportComposition.h"
@@ -238,6 +239,15 @@ win32::BOOL TaxLinkApp::RunSteps()
     dialog.m_strDeductionValue = GetDialogLabel(4, record);
     dialog.m_nTaxClass = static_cast<std::int16_t>(m_nTaxClass);
     dialog.m_strSettingsFileName = m_edition.pszSettingsFile;
+
+    // One run at a time for the same user and data: a second one says so and
+    // ends as not performed, instead of opening a second dialog on the first.
+    const platform::RunLock runLock(dialog.SettingsKey());
+    if (!runLock.Held()) {
+        ShowMessage("同じデータの消費税の連動が、すでに実行中です。\n\n実行中の画面で操作を続けてください。",
+                    win32::MB_ICONWARNING | win32::MB_OK);
+        return Stop(kNotPerformed);
+    }
 
     // 9. The dialog, modal.
     if (dialog.DoModal() == kDialogCancel) {

@@ -110,6 +110,12 @@ int ConditionDialog::WriteSettings(std::int16_t startMonth, std::int16_t endMont
                       mode);
 }
 
+std::string ConditionDialog::SettingsKey() const
+{
+    return SettingsFolder() + '\n' + m_strUserId + '\n' + std::to_string(m_nSelectedNo1) + '/' +
+           std::to_string(m_nSelectedNo2);
+}
+
 int ConditionDialog::ShowMessage(platform::DialogWindow& window, const char* text, win32::UINT style)
 {
     return platform::CurrentWindowSystem().MessageBox(&window, text, kCaption, style);

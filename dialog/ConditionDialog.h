@@ -38,6 +38,10 @@ public:
     // when the dialog opened is kept. 1 on success, 0 when the folder or the
     // file is not available.
     int WriteSettings(std::int16_t startMonth, std::int16_t endMonth, const char* outputPath, std::int32_t mode);
+    // What names the user and data of the settings line (the settings folder,
+    // the user and the two selection numbers): runs with the same key share
+    // that line.
+    std::string SettingsKey() const;
 
     // platform::DialogHandler
     void OnInitDialog(platform::DialogWindow& window) override;
