@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QStringList>
 
 #include <cstdio>
@@ -39,6 +42,7 @@ void HandleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 void EnsureQtApplication()
 {
     if (QCoreApplication::instance() != nullptr) {
+        InstallJapaneseTranslator();
         return;
     }
     // The application is made once, here, and lives as long as the process.
@@ -48,6 +52,26 @@ void EnsureQtApplication()
     static char name[] = "TaxBridge";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);  // reachable through qApp until the process ends
+    InstallJapaneseTranslator();
+}
+
+bool InstallJapaneseTranslator()
+{
+    // Qt's own texts (the edits' context menus, the file dialog, standard
+    // buttons) in Japanese, as the rest of the component speaks.
+    static QTranslator* translator = nullptr;
+    if (translator != nullptr) {
+        return true;
+    }
+    auto* candidate = new QTranslator(qApp);
+    if (!candidate->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete candidate;
+        return false;
+    }
+    QCoreApplication::installTranslator(candidate);
+    translator = candidate;
+    return true;
 }
 
 namespace {

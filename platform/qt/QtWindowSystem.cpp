@@ -173,12 +173,11 @@ void QtWindowSystem::FillSaveDialog(QtSaveFileDialog& dialog, const AnswerAction
         ClickWidget(cancel);
         return;
     }
-    // The user goes to the folder, types the name and presses Save.
-    dialog.setDirectory(file.absolutePath());
+    // The user types the Windows path into the name box and presses Save.
     QLineEdit* name = dialog.FileNameEdit();
     name->setCompleter(nullptr);  // no completion popup over the keys typed
     ClearByKeys(name);
-    TypeText(name, file.fileName());
+    TypeText(name, FromCp932(action.text));
     ClickWidget(dialog.AcceptButton());
     if (dialog.isVisible()) {
         m_answers.Note(&action, "the save-file dialog refused the path (" + Utf8Of(dialog.Refusal()) +

@@ -5,10 +5,16 @@
 #include <memory>
 
 #include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QLibraryInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QtTest>
 
+#include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDialog.h"
 #include "platform/qt/QtSaveFileDialog.h"
 #include "resources/ControlIds.h"
@@ -87,6 +93,10 @@ private slots:
         QTest::newRow("a name without extension gets .XML") << "chosen" << "C:\\out\\chosen.XML";
         QTest::newRow("a name with its extension") << "tax.xml" << "C:\\out\\tax.xml";
         QTest::newRow("cancel keeps the path") << "" << "C:\\out\\old.xml";
+        QTest::newRow("a Windows path typed whole") << "C:\\out\\sub\\typed.xml" << "C:\\out\\sub\\typed.xml";
+        QTest::newRow("a drive letter in lower case") << "c:\\out\\lower.xml" << "C:\\out\\lower.xml";
+        QTest::newRow("relative to the folder shown") << "sub\\rel.xml" << "C:\\out\\sub\\rel.xml";
+        QTest::newRow("a Windows path without extension gets .XML") << "..\\up" << "C:\\up.XML";
     }
 
     void browseOpensTheRequestedDialog()
@@ -94,6 +104,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, path);
         m_world->WriteSettingsLine("USR01/3/12:0/4/3/C:\\out\\old.xml\n");
+        std::filesystem::create_directories(m_world->HostC("out/sub"));
         SeenDialog seen;
         QString pathAfter;
         int focusAfter = 0;
@@ -115,6 +126,58 @@ private slots:
         const auto events = m_world->Events("savefile");
         QCOMPARE(events.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(events[0].at("answer")), typed.isEmpty() ? QStringLiteral("cancel") : path);
+    }
+
+    void typedFoldersOpenAndUnknownDrivesAreRefused()
+    {
+        std::filesystem::create_directories(m_world->HostC("out/sub"));
+        platform::SaveFileRequest request;
+        request.initialFolder = "C:\\out\\";
+        request.filter = "Xml Files (*.xml)|*.xml||";
+        QtSaveFileDialog dialog(nullptr, request);
+        dialog.SetQuiet(true);
+        QCOMPARE(dialog.WindowsFolder(), QStringLiteral("C:\\out"));
+
+        // A folder typed in Windows form is opened; the dialog stays.
+        dialog.FileNameEdit()->setText(QStringLiteral("C:\\out\\sub"));
+        dialog.accept();
+        QCOMPARE(dialog.WindowsFolder(), QStringLiteral("C:\\out\\sub"));
+        QVERIFY(dialog.FileNameEdit()->text().isEmpty());
+        QVERIFY(dialog.result() != QDialog::Accepted);
+
+        // A drive the map does not have, and a missing folder, are told.
+        for (const QString& typed : {QStringLiteral("Q:\\tax.xml"), QStringLiteral("C:\\none\\tax.xml")}) {
+            dialog.FileNameEdit()->setText(typed);
+            dialog.accept();
+            QVERIFY2(dialog.Refusal().contains(typed), qPrintable(dialog.Refusal()));
+            QVERIFY(dialog.result() != QDialog::Accepted);
+        }
+    }
+
+    void placesAndTextsAreThoseOfWindows()
+    {
+        m_world->UseQt();  // what a run sets up before any window
+        platform::SaveFileRequest request;
+        request.initialFolder = "C:\\out\\";
+        request.filter = "Xml Files (*.xml)|*.xml||";
+        QWidget owner;
+        owner.setFont(platform::qt::DialogFont(nullptr, 9));
+        QtSaveFileDialog dialog(&owner, request);
+        const QStringList places = dialog.SidebarNames();
+        QVERIFY2(places.contains(QStringLiteral("ローカル ディスク (C:)")), qPrintable(places.join(QLatin1Char('|'))));
+        QVERIFY2(places.contains(QStringLiteral("ローカル ディスク (Z:)")), qPrintable(places.join(QLatin1Char('|'))));
+        // The main dialog's font, so 5C looks the same in both.
+        QCOMPARE(QFontInfo(dialog.font()).family(), QFontInfo(owner.font()).family());
+        // The type label's mnemonic is shown, not a literal '&'.
+        auto* typeLabel = dialog.findChild<QLabel*>(QStringLiteral("fileTypeLabel"));
+        QVERIFY(typeLabel != nullptr && typeLabel->buddy() != nullptr);
+        // Qt's own texts come in Japanese where Qt has them.
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm"))) {
+            QSKIP("Qt's Japanese translations are not installed");
+        }
+        auto* newFolder = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+        QVERIFY(newFolder != nullptr);
+        QVERIFY2(newFolder->toolTip() != QStringLiteral("Create New Folder"), qPrintable(newFolder->toolTip()));
     }
 
     void wildcardNameIsNotAFileName()
