@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QTreeView>
@@ -174,8 +175,11 @@ void QtSaveFileDialog::SetUpWidgets()
         // The file system model renames places when it learns about them.
         connect(model, &QAbstractItemModel::dataChanged, this, [this] { NameSidebar(); });
     }
-    // Whole sizes and dates in the detail view.
+    // Whole place names, sizes and dates.
     resize(760, 480);
+    if (auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        splitter->setSizes({190, 570});
+    }
     if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
         details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
         details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
