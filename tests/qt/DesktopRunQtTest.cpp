@@ -163,13 +163,14 @@ void StartDesktop()
     desktop.xdotool = Which("xdotool");
     desktop.sqlite3 = Which("sqlite3");
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
         desktop.missing = "no pipe for Xvfb";
         return;
     }
     desktop.logFile = (fs::temp_directory_path() / ("taxbridge-xvfb-" + std::to_string(::getpid()) + ".log")).string();
     desktop.server = std::make_unique<Child>(
-        "Xvfb", std::vector<std::string>{"-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        "Xvfb", std::vector<std::string>{"-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                                 "-terminate"},
         Environment{}, desktop.logFile, pipeFds[1]);
     ::close(pipeFds[1]);
     std::string number;
@@ -415,8 +416,12 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    // The X server comes first, so that Qt connects to it.
+    // The X server comes first, so that Qt connects to it. It ends with its
+    // last client, this suite, however the suite ends.
     StartDesktop();
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT")) {
+        qputenv("QTEST_FUNCTION_TIMEOUT", "900000");  // a generated ledger and a whole run on a slow machine
+    }
     if (TheDesktop().missing.empty()) {
         setenv("DISPLAY", TheDesktop().display.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
