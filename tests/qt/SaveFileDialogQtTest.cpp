@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QUrl>
 #include <QPushButton>
 #include <QtTest>
 
@@ -163,6 +164,8 @@ private slots:
         QWidget owner;
         owner.setFont(platform::qt::DialogFont(nullptr, 9));
         QtSaveFileDialog dialog(&owner, request);
+        // The places are the drive map's roots, with their drive names.
+        QVERIFY(dialog.sidebarUrls().contains(QUrl::fromLocalFile(QString::fromStdString(m_world->m_dir / "c"))));
         const QStringList places = dialog.SidebarNames();
         QVERIFY2(places.contains(QStringLiteral("ローカル ディスク (C:)")), qPrintable(places.join(QLatin1Char('|'))));
         QVERIFY2(places.contains(QStringLiteral("ローカル ディスク (Z:)")), qPrintable(places.join(QLatin1Char('|'))));
