@@ -163,6 +163,9 @@ int DialogNavigation::MnemonicControl(const DialogWindow& window, char character
 {
     const int count = static_cast<int>(m_entries.size());
     const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+    if (wanted == 0) {
+        return 0;
+    }
     const int focus = window.GetFocus();
     const int start = focus != 0 ? IndexOf(focus) : -1;
     std::string buffer;
@@ -172,7 +175,8 @@ int DialogNavigation::MnemonicControl(const DialogWindow& window, char character
         if (entry.id != -1 && !HasMnemonicText(entry.id)) {
             continue;
         }
-        if (entry.id == -1 && (entry.kind != ControlKind::Static || (entry.style & kStyleNoPrefix) != 0)) {
+        if (entry.id == -1 && entry.kind != ControlKind::GroupBox &&
+            (entry.kind != ControlKind::Static || (entry.style & kStyleNoPrefix) != 0)) {
             continue;
         }
         if (MnemonicOf(TextOf(window, static_cast<std::size_t>(index), buffer)) != wanted) {

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include <QElapsedTimer>
-#include <QPointer>
 
 #include "platform/DialogNavigation.h"
 #include "platform/DialogTemplate.h"
