@@ -5,7 +5,8 @@
 // the report, the settings line, the transcript and the posted result; and it
 // watches the progress window on the screen during a long run.
 //
-// The suite starts its own Xvfb before Qt connects (its own main below).
+// The suite starts its own Xvfb before Qt connects (its own main below), and
+// openbox for the progress window when it is installed, for the caption.
 // Without Xvfb or xdotool it is skipped, saying which is missing. With
 // TAXBRIDGE_DESKTOP_PICTURES set to a folder, it keeps the pictures it takes
 // there (the save-file dialog on a Windows path, the progress window).
@@ -246,6 +247,24 @@ bool IsPlain(const QImage& image)
     return true;
 }
 
+// The window with what the window manager draws around it (its title), or
+// the window alone when it has no frame.
+unsigned long FrameOf(unsigned long window)
+{
+    const std::string xwininfo = Which("xwininfo");
+    if (xwininfo.empty()) {
+        return window;
+    }
+    const auto tree = testsupport::RunProcess(xwininfo, {"-tree", "-id", std::to_string(window)},
+                                              {{"DISPLAY", TheDesktop().display}});
+    const std::string marker = "Parent window id: ";
+    const std::size_t at = tree.output.find(marker);
+    if (at == std::string::npos || tree.output.find("(the root window)", at) < tree.output.find('\n', at)) {
+        return window;
+    }
+    return std::stoul(tree.output.substr(at + marker.size()), nullptr, 16);
+}
+
 void KeepPicture(const QImage& picture, const char* name)
 {
     if (const char* folder = std::getenv("TAXBRIDGE_DESKTOP_PICTURES"); folder != nullptr && *folder != '\0') {
@@ -385,6 +404,15 @@ private slots:
     {
         RunWorld world;
         QVERIFY(world.CreateLedger({"ledger", "generate", world.Ledger(), "--lines", "300000"}));
+        // A window manager, when there is one, draws the caption that shows
+        // the percentage (the keys of the other run need none).
+        std::unique_ptr<Child> windowManager;
+        if (const std::string openbox = Which("openbox"); !openbox.empty()) {
+            windowManager = std::make_unique<Child>(openbox, std::vector<std::string>{},
+                                                    Environment{{"DISPLAY", TheDesktop().display}},
+                                                    world.Host("openbox.log"));
+            QTest::qWait(500);
+        }
         testsupport::WriteFile(world.Host("answers.txt"), "set 1008 C:\\out\\big.xml\nkey F12\n");
         auto run = world.Launch(world.Host("answers.txt"));
         QVERIFY(run->Started());
@@ -405,7 +433,7 @@ private slots:
         }
         QVERIFY(!first.isNull());
         QVERIFY2(later != first, "the progress window showed the same pixels for ten seconds");
-        KeepPicture(later, "progress-window-running.png");
+        KeepPicture(Grab(FrameOf(progress)), "progress-window-running.png");
 
         const std::optional<int> exitCode = run->Wait(std::chrono::minutes(15));
         const std::string output = world.LaunchOutput();
