@@ -6,6 +6,7 @@
 
 #include "tools/mizunara/LaunchCommand.h"
 #include "tools/mizunara/LedgerCommand.h"
+#include "tools/mizunara/ReportCommand.h"
 #include "tools/mizunara/ScreenshotCommand.h"
 #include "tools/mizunara/SavedReturnCommand.h"
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(argv[1], "launch") == 0) {
         return RunLaunchCommand(argc - 1, argv + 1);
+    }
+    if (std::strcmp(argv[1], "report") == 0) {
+        return RunReportCommand(argc - 1, argv + 1);
     }
     if (std::strcmp(argv[1], "screenshot") == 0) {
         return RunScreenshotCommand(argc - 1, argv + 1);
