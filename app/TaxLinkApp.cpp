@@ -19,6 +19,7 @@
 #include "engine/ClSysUser.h"
 #include "engine/EngineTypes.h"
 #include "platform/Cp932.h"
+#include "platform/RunRecord.h"
 #include "platform/Transcript.h"
 #include "platform/WindowSystem.h"
 #include "report/ReportComposition.h"
@@ -160,6 +161,7 @@ win32::BOOL TaxLinkApp::InitInstance()
     // Nothing that goes wrong inside the run may reach the launcher as a
     // completed run: an unexpected error (an unreadable answers file, memory
     // exhausted) ends it as failed.
+    platform::RecordRunStart(ApplicationName(), m_strLaunchString);
     try {
         return RunSteps();
     } catch (const std::exception& error) {
@@ -198,6 +200,7 @@ win32::BOOL TaxLinkApp::RunSteps()
     if (ReadCompanyDataRecord(&record) < 0) {
         return Stop(kFailed);
     }
+    platform::RecordRunData(record.szDataID, record.szCompanyName);
 
     // 7. Saved return.
     m_pSavedReturn.reset(new (std::nothrow) StSaveTaxInfo{});
@@ -471,7 +474,7 @@ void TaxLinkApp::OnFatalError()
         m_nResult = kFailed;
         NotifyLauncher();
     }
-    platform::AppendTranscript(platform::TranscriptEvent("exit").Number("result", kFailed));
+    platform::RecordRunEnd(kFailed);
 }
 
 void TaxLinkApp::NotifyLauncher()
@@ -500,6 +503,8 @@ int TaxLinkApp::ExitInstance()
     if (m_bLaunched == 1 && !m_bNotified) {
         NotifyLauncher();
     }
-    platform::AppendTranscript(platform::TranscriptEvent("exit").Number("result", m_nResult));
-    return m_bConnectFailed ? kFailed : m_nResult;
+    // The transcript's last line is the code the process exits with.
+    const int exitCode = m_bConnectFailed ? kFailed : m_nResult;
+    platform::RecordRunEnd(exitCode);
+    return exitCode;
 }
