@@ -8,7 +8,8 @@ if (($#)); then
 else
   packages=(cmake g++ ninja-build pkg-config libsqlite3-dev sqlite3 libicu-dev
             libgtest-dev libgmock-dev libbenchmark-dev
-            qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-ipafont-gothic xvfb xauth chromium)
+            qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-ipafont-gothic xvfb xauth chromium
+            nlohmann-json3-dev)
 fi
 
 missing=()
