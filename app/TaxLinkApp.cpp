@@ -9,6 +9,7 @@
 
 #include "app/EnvironmentCheck.h"
 #include "app/LaunchParameters.h"
+#include "app/RunFiles.h"
 #include "aggregation/TaxAggregation.h"
 #include "app/AccountingPeriod.h"
 #include "dialog/ConditionDialog.h"
@@ -20,6 +21,7 @@
 #include "engine/EngineTypes.h"
 #include "platform/Cp932.h"
 #include "platform/RunRecord.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Transcript.h"
 #include "platform/WindowSystem.h"
 #include "report/ReportComposition.h"
@@ -29,7 +31,6 @@
 namespace {
 
 constexpr const char* kCaption = "消費税";
-constexpr int kDialogCancel = 1006;
 constexpr const char* kIncompleteMessage =
     "消費税情報の出力が正しく終了しませんでした。\n\n出力されたファイルは不完全なため、使用できません。\n"
     "アプリケーションを終了します。";
@@ -54,6 +55,9 @@ constexpr const char* kInterimClosingLeftOutMessage =
     "集計範囲の中に、中間決算の仕訳が%d件あります。\n"
     "中間決算の仕訳は、集計範囲の終了月度が期首から6か月目のときだけ集計されるため、"
     "この仕訳の金額は消費税申告書には集計されません。";
+constexpr const char* kOutOfMemoryMessage =
+    "メモリが不足しているため、消費税情報の出力を続けられませんでした。\n\n"
+    "他のアプリケーションを終了してから、もう一度実行してください。\nアプリケーションを終了します。";
 constexpr const char* kOverflowMessage =
     "集計した金額が大きすぎるため、消費税情報を出力できませんでした。\n\n"
     "アプリケーションを終了します。";
@@ -114,6 +118,8 @@ bool TaxLinkApp::ReadLaunchParameters()
     m_strLaunchOutputPath = params.strOutputPath;
     m_bLaunched = 1;
     m_pLauncherWnd = m_hLauncherWnd;
+    // From here a termination signal tells the launcher the run failed.
+    PrepareFailureNotice(kFailed);
     win32::EnableWindow(m_hLauncherWnd, win32::FALSE);
     ClAccConnect::Inst()->m_hOwnerWnd = m_hLauncherWnd;
 
@@ -162,12 +168,28 @@ win32::BOOL TaxLinkApp::InitInstance()
     // completed run: an unexpected error (an unreadable answers file, memory
     // exhausted) ends it as failed.
     platform::RecordRunStart(ApplicationName(), m_strLaunchString);
+    bool outOfMemory = false;
     try {
-        return RunSteps();
+        const win32::BOOL finished = RunSteps();
+        // The run has its result; a signal during the exit reports that one.
+        PrepareFailureNotice(m_bConnectFailed ? kFailed : m_nResult);
+        return finished;
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+        std::fputs("TaxBridge: the run failed: memory exhausted\n", stderr);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "TaxBridge: the run failed: %s\n", error.what());
     } catch (...) {
         std::fputs("TaxBridge: the run failed\n", stderr);
+    }
+    // What the run held is released first, so the message can be shown.
+    ReleaseTables();
+    if (outOfMemory) {
+        try {
+            ShowMessage(kOutOfMemoryMessage, win32::MB_ICONWARNING | win32::MB_OK);
+        } catch (...) {
+            std::fputs("TaxBridge: the memory message could not be shown\n", stderr);
+        }
     }
     m_pProgress.reset();
     return Stop(kFailed);
@@ -241,9 +263,15 @@ win32::BOOL TaxLinkApp::RunSteps()
     dialog.m_strDeductionValue = GetDialogLabel(4, record);
     dialog.m_nTaxClass = static_cast<std::int16_t>(m_nTaxClass);
     dialog.m_strSettingsFileName = m_edition.pszSettingsFile;
+    // The report may replace no file the run or the engine uses.
+    ProtectRunFiles(dialog.SettingsFilePath());
 
-    // 9. The dialog, modal.
-    if (dialog.DoModal() == kDialogCancel) {
+    // 9. The dialog, modal. A prescribed path it could not use fails the run.
+    const int dialogResult = dialog.DoModal();
+    if (dialogResult == ConditionDialog::kPathRefused) {
+        return Stop(kFailed);
+    }
+    if (dialogResult == ConditionDialog::kCancel) {
         return Stop(kNotPerformed);
     }
     // 10. The chosen conditions.
@@ -262,9 +290,14 @@ win32::BOOL TaxLinkApp::RunSteps()
 
     // 24. Completion: remember the conditions; a launched run keeps the
     // stored output path.
+    std::string settingsRefusal;
     dialog.WriteSettings(conditions.nStartMonth, conditions.nEndMonth,
-                         m_bLaunched == 1 ? nullptr : conditions.strOutputPath.c_str(), conditions.nMode);
+                         m_bLaunched == 1 ? nullptr : conditions.strOutputPath.c_str(), conditions.nMode,
+                         &settingsRefusal);
     ReleaseTables();
+    if (!settingsRefusal.empty()) {
+        ShowMessage(settingsRefusal.c_str(), win32::MB_ICONWARNING | win32::MB_OK);
+    }
     ShowMessage("消費税情報の出力が終了しました。\n\nアプリケーションを終了します。",
                 win32::MB_ICONINFORMATION | win32::MB_OK);
     m_pProgress.reset();
@@ -477,19 +510,43 @@ void TaxLinkApp::OnFatalError()
     platform::RecordRunEnd(kFailed);
 }
 
+platform::TranscriptEvent TaxLinkApp::NotifyEvent(std::int32_t result) const
+{
+    return platform::TranscriptEvent("notify")
+        .Number("hwnd", m_hLauncherWnd)
+        .Number("message", m_nNotifyMessage)
+        .Number("wparam", static_cast<std::int32_t>(m_nNotifyParam))
+        .Number("lparam", result);
+}
+
+void TaxLinkApp::PrepareFailureNotice(std::int32_t result) const
+{
+    platform::FailureNotice notice;
+    notice.result = result;
+    if (m_bLaunched == 1) {
+        notice.window = m_hLauncherWnd;
+        notice.message = m_nNotifyMessage;
+        notice.wParam = static_cast<std::int32_t>(m_nNotifyParam);
+        notice.transcriptLines.push_back(NotifyEvent(result).ToJson());
+    }
+    notice.transcriptLines.push_back(platform::TranscriptEvent("exit").Number("result", result).ToJson());
+    platform::PrepareFailureNotice(notice);
+}
+
 void TaxLinkApp::NotifyLauncher()
 {
     m_bNotified = true;
+    // A termination signal may have claimed the notification already.
+    if (!platform::BeginExitNotification()) {
+        return;
+    }
     const auto wParam = static_cast<win32::WPARAM>(static_cast<std::int32_t>(m_nNotifyParam));
     win32::SetForegroundWindow(m_hLauncherWnd);
     win32::EnableWindow(m_hLauncherWnd, win32::TRUE);
     win32::PostMessageA(m_hLauncherWnd, m_nNotifyMessage, wParam, m_nResult);
     win32::EnableWindow(m_hLauncherWnd, win32::TRUE);
-    platform::AppendTranscript(platform::TranscriptEvent("notify")
-                                   .Number("hwnd", m_hLauncherWnd)
-                                   .Number("message", m_nNotifyMessage)
-                                   .Number("wparam", static_cast<std::int32_t>(wParam))
-                                   .Number("lparam", m_nResult));
+    platform::EndExitNotification(m_nResult);
+    platform::AppendTranscript(NotifyEvent(m_nResult));
 }
 
 int TaxLinkApp::ExitInstance()
@@ -500,11 +557,13 @@ int TaxLinkApp::ExitInstance()
     connect->LogOut();
     connect->Terminate();
     connect->Release();
+    const int exitCode = m_bConnectFailed ? kFailed : m_nResult;
     if (m_bLaunched == 1 && !m_bNotified) {
         NotifyLauncher();
+    } else if (platform::BeginExitNotification()) {
+        platform::EndExitNotification(exitCode);  // nothing to send; a signal now ends with this code
     }
     // The transcript's last line is the code the process exits with.
-    const int exitCode = m_bConnectFailed ? kFailed : m_nResult;
     platform::RecordRunEnd(exitCode);
     return exitCode;
 }
