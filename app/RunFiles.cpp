@@ -11,9 +11,7 @@ void ProtectRunFiles(const std::string& settingsFilePath)
 {
     // The engine's ledger; its journal files lie beside it under its name.
     if (const char* ledger = std::getenv("LEDGER_DB"); ledger != nullptr && *ledger != '\0') {
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-            platform::ProtectFile(std::string(ledger) + suffix);
-        }
+        platform::ProtectFile(ledger, {"-journal", "-wal", "-shm"});
     }
     const std::string executable = platform::GetModuleFileName();
     if (const std::optional<std::string> host = platform::HostPathOf(executable)) {

@@ -58,13 +58,23 @@ bool SameEntry(const std::string& path, const struct stat& folder, std::string_v
 
 }  // namespace
 
-void ProtectFile(const std::string& hostPath)
+void ProtectFile(const std::string& hostPath, std::initializer_list<const char*> companionSuffixes)
 {
     if (hostPath.empty()) {
         return;
     }
+    std::vector<std::string> names = {hostPath};
+    char resolved[PATH_MAX];
+    if (realpath(hostPath.c_str(), resolved) != nullptr && hostPath != resolved) {
+        names.push_back(resolved);
+    }
     const std::lock_guard<std::mutex> lock(RegistryMutex());
-    Registry().push_back(hostPath);
+    for (const std::string& name : names) {
+        Registry().push_back(name);
+        for (const char* suffix : companionSuffixes) {
+            Registry().push_back(name + suffix);
+        }
+    }
 }
 
 void ClearProtectedFiles()

@@ -10,13 +10,17 @@
 
 #include <sys/stat.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// Adds a file (absolute host path; it need not exist yet).
-void ProtectFile(const std::string& hostPath);
+// Adds a file (absolute host path; it need not exist yet) and the files
+// named by its name with each of the suffixes (a database's journal files),
+// also beside the file a symbolic link at hostPath leads to, where such
+// files are named after the link's target.
+void ProtectFile(const std::string& hostPath, std::initializer_list<const char*> companionSuffixes = {});
 // Forgets every protected file.
 void ClearProtectedFiles();
 

@@ -170,9 +170,11 @@ TEST_F(ReplacementFileTest, AProtectedFileIsKnownByItsIdentityNotItsName)
 {
     fs::create_directories(Host("books"));
     testsupport::WriteFile(Host("books/ledger.db"), "the books");
-    platform::ProtectFile(Host("books/ledger.db"));
-    platform::ProtectFile(Host("books/ledger.db-journal"));
     fs::create_directory_symlink(Host("books"), Host("alias"));
+    // Named through a link, as LEDGER_DB may name it; the engine's journal
+    // is named after the link's target.
+    fs::create_symlink(Host("books/ledger.db"), Host("named.db"));
+    platform::ProtectFile(Host("named.db"), {"-journal"});
     ASSERT_EQ(link(Host("books/ledger.db").c_str(), Host("second-name.xml").c_str()), 0);
     const struct {
         const char* name;
@@ -182,6 +184,7 @@ TEST_F(ReplacementFileTest, AProtectedFileIsKnownByItsIdentityNotItsName)
         {"through a linked folder", Win("alias\\ledger.db")},
         {"a second hard link", Win("second-name.xml")},
         {"its journal, which does not exist yet", Win("books\\ledger.db-journal")},
+        {"the journal beside the link", Win("named.db-journal")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
