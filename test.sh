@@ -28,7 +28,8 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" | tee "$ctest_lo
 # are those a person meets.
 for suite in app dialog faults; do
   echo "== test_$suite as an unprivileged user"
-  TAXBRIDGE_UI=memory scripts/run-as-user.sh "$BUILD_DIR/bin/test_$suite" --gtest_brief=1
+  TAXBRIDGE_UI=memory scripts/run-as-user.sh "$BUILD_DIR/bin/test_$suite" --gtest_brief=1 ||
+    { echo "test.sh: FAILED as an unprivileged user: test_$suite"; exit 1; }
 done
 
 TSAN_DIR=build-tsan
@@ -40,4 +41,4 @@ TSAN_OPTIONS=halt_on_error=1 "$TSAN_DIR/bin/test_ledger" | tee "$tsan_log" ||
 
 # The last line is the verdict: what passed, in one line.
 echo "test.sh: all passed: $(grep -E 'tests passed' "$ctest_log" | tail -1);" \
-  "ThreadSanitizer: test_ledger $(grep -E '^\[  PASSED  \]' "$tsan_log" | tail -1 | sed 's/^\[  PASSED  \] //')"
+  "whole runs as an unprivileged user; ThreadSanitizer: test_ledger $(grep -E '^\[  PASSED  \]' "$tsan_log" | tail -1 | sed 's/^\[  PASSED  \] //')"

@@ -529,7 +529,7 @@ void TaxLinkApp::PrepareFailureNotice(std::int32_t result) const
         notice.wParam = static_cast<std::int32_t>(m_nNotifyParam);
         notice.transcriptLines.push_back(NotifyEvent(result).ToJson());
     }
-    notice.transcriptLines.push_back(platform::TranscriptEvent("exit").Number("result", result).ToJson());
+    notice.transcriptLines.push_back(platform::RunEndEvent(result).ToJson());
     platform::PrepareFailureNotice(notice);
 }
 

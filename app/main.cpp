@@ -6,6 +6,7 @@
 #include "app/TaxLinkApp.h"
 #include "platform/Process.h"
 #include "platform/TerminationSignals.h"
+#include "platform/RunRecord.h"
 #include "platform/Transcript.h"
 
 namespace {
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
     // no partial report stays, and a launcher learns of it (the run prepares
     // that notice once it knows the launcher).
     platform::FailureNotice notice;
-    notice.transcriptLines.push_back(platform::TranscriptEvent("exit").Number("result", 2).ToJson());
+    notice.transcriptLines.push_back(platform::RunEndEvent(2).ToJson());
     platform::PrepareFailureNotice(notice);
     platform::InstallTerminationHandlers();
     const auto launch = platform::LaunchStringFromArgs(argc, argv);

@@ -53,9 +53,14 @@ void RecordRunData(std::string_view dataId, std::string_view companyName)
     AppendTranscript(TranscriptEvent("data").Text("dataId", dataId).Text("company", companyName));
 }
 
+TranscriptEvent RunEndEvent(int result)
+{
+    return TranscriptEvent("exit").Number("result", result).Utf8("meaning", RunResultMeaning(result));
+}
+
 void RecordRunEnd(int result)
 {
-    AppendTranscript(TranscriptEvent("exit").Number("result", result).Utf8("meaning", RunResultMeaning(result)));
+    AppendTranscript(RunEndEvent(result));
     if (ConsoleSpeaks()) {
         SayOnConsole(ConsoleLines("the run ended with result " + std::to_string(result) + ": " +
                                   RunResultMeaning(result)));

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/Transcript.h"
+
 namespace platform {
 
 // The first line of a run: the program, the local time, the process, the
@@ -18,5 +20,8 @@ void RecordRunData(std::string_view dataId, std::string_view companyName);
 // The last line of a run: the result code the process exits with and its
 // meaning; also said on the terminal when the window system speaks there.
 void RecordRunEnd(int result);
+// The transcript line RecordRunEnd appends, for a run that ends where only
+// prepared lines can be written (a termination signal).
+TranscriptEvent RunEndEvent(int result);
 
 }  // namespace platform

@@ -94,7 +94,7 @@ TEST(RunEnding, TheTerminalAndTheTranscriptEndWithTheExitCode)
          U8(u8"    台帳が指定されていません。\n")},
         {"answers-file error", "corporation", answers("frobnicate the dialog\n"), 2,
          "TaxBridge: the run failed: answers file"},
-        {"section failure", "corporation", answers("set 1008 Z:\\dev\\full\nkey F12\n"), 2,
+        {"section failure", "corporation", answers("set 1008 Z:\\proc\\taxbridge-report.xml\nkey F12\n"), 2,
          U8(u8"    システム情報の出力に失敗しました。\n")},
     };
     for (const EndingCase& c : cases) {

@@ -163,8 +163,13 @@ TEST(ReportFaults, AFolderThatDisappearsAfterTheDialogFailsTheRun)
     run.SetAnswers("set 1008 " + run.Windows("vanishing") + "\\report.xml\nkey F12\nanswer yes\n"
                    "answer yes\nanswer yes\nanswer yes\n");
     auto transcript = std::make_unique<TranscriptPipe>(run.Host("transcript.jsonl"), 4096);
-    // Room for the line of the opened dialog, not for the overwrite question.
-    transcript->LeaveRoom(120);
+    // Room for the run's first lines (its start at the longest, its data) and
+    // the line of the opened dialog, not for the overwrite question.
+    const std::string startLine = "{\"event\":\"start\",\"program\":\"TaxBridgeStd\",\"time\":\"2026-01-01T00:00:00+0000\","
+                                  "\"pid\":4194304,\"ledger\":\"" + run.Ledger() + "\",\"launch\":\"\"}\n";
+    const std::string dataLine =
+        testsupport::U8(u8"{\"event\":\"data\",\"dataId\":\"C2025\",\"company\":\"ﾐｽﾞﾅﾗ商事&Co.\"}\n");
+    transcript->LeaveRoom(static_cast<int>(startLine.size() + dataLine.size()) + 120);
     auto child = Start(run, "TaxBridgeStd");
     // Held means waiting in the write for a while, not passing through one.
     bool held = false;

@@ -68,7 +68,7 @@ TEST(TerminationFaults, ASignalEndsARunWaitingInAMessageBoxAsFailed)
         ASSERT_NE(posted, std::string::npos) << result.output;
         EXPECT_NE(result.output.find("EnableWindow", posted), std::string::npos) << "enabled after the notice";
         const std::string transcript = ReadFile(run.Host("transcript.jsonl"));
-        EXPECT_TRUE(Contains(transcript, "{\"event\":\"exit\",\"result\":2}")) << transcript;
+        EXPECT_TRUE(Contains(transcript, "{\"event\":\"exit\",\"result\":2,\"meaning\":\"failed\"}")) << transcript;
         EXPECT_FALSE(Contains(transcript, U8(u8"過去実績データ"))) << "the message box was never answered";
     }
 }
