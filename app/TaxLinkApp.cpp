@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "app/EnvironmentCheck.h"
@@ -14,6 +15,7 @@
 #include "app/AccountingPeriod.h"
 #include "dialog/ConditionDialog.h"
 #include "engine/ClAccConnect.h"
+#include "engine/ClAccReadTransaction.h"
 #include "engine/ClDataMgr.h"
 #include "engine/ClMsgMgr.h"
 #include "engine/ClSetBase.h"
@@ -306,6 +308,13 @@ win32::BOOL TaxLinkApp::RunSteps()
 
 win32::BOOL TaxLinkApp::RunJournalMode(const StDATAINFO& record, const RunConditions& conditions)
 {
+    // Settings, pre-checks and figures all come from one state of the
+    // ledger, whatever is written meanwhile; it ends with the aggregation.
+    std::optional<ClAccReadTransaction> oneState(std::in_place);
+    if (oneState->Result() != 0) {
+        ClMsgMgr::Inst()->CheckFatalErrorWithMsg(oneState->Result(), -1, 1, 0);
+        return Stop(kFailed);
+    }
     // 13. The consumption-tax settings set of the data; without it nothing can be summed.
     auto* taxSet = dynamic_cast<ClSetShohizei*>(ClDataMgr::Inst()->GetSetObject(4, 1));
     if (taxSet == nullptr) {
@@ -357,7 +366,9 @@ win32::BOOL TaxLinkApp::RunJournalMode(const StDATAINFO& record, const RunCondit
         // 21. The aggregation, with the progress window. Figures that the
         // engine could not give make no report: the engine's message, and
         // the run fails before the file is touched.
-        if (!Aggregate(record, settings)) {
+        const bool aggregated = Aggregate(record, settings);
+        oneState.reset();
+        if (!aggregated) {
             const int code = m_pProgress->m_nEngineError != 0 ? m_pProgress->m_nEngineError
                                                               : engine::kCannotCreateObject;
             ClMsgMgr::Inst()->CheckFatalErrorWithMsg(code, -1, 1, 0);

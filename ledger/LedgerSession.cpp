@@ -6,6 +6,7 @@
 #include "engine/EngineTypes.h"
 #include "ledger/JournalLineBatch.h"
 #include "ledger/LedgerSchema.h"
+#include "ledger/ReadSpan.h"
 #include "platform/Cp932.h"
 
 namespace ledger {
@@ -58,6 +59,16 @@ int WaitForOtherWriter(int* waitedMs)
     usleep(kBusyPollMs * 1000);
     *waitedMs += kBusyPollMs;
     return 1;
+}
+
+std::uint64_t ConnectionSerial()
+{
+    return State().serial;
+}
+
+void UseSessionWait(sqlite3* db)
+{
+    sqlite3_busy_handler(db, WaitForOtherWriterOfSession, &State());
 }
 
 sqlite3* Database()
@@ -113,6 +124,7 @@ void CloseDatabase()
 {
     SessionState& state = State();
     if (state.db != nullptr) {
+        AbandonReadSpans();
         sqlite3_close_v2(state.db);
         state.db = nullptr;
     }
@@ -124,7 +136,7 @@ bool ReadStamp(std::uint64_t stamp[3])
     if (db == nullptr) {
         return false;
     }
-    bool reading = false;
+    bool reading = InReadSpan();
     for (sqlite3_stmt* stmt = sqlite3_next_stmt(db, nullptr); stmt != nullptr; stmt = sqlite3_next_stmt(db, stmt)) {
         if (sqlite3_stmt_busy(stmt)) {
             reading = true;

@@ -1,0 +1,27 @@
+// One state of the ledger for everything the engine reads while the object
+// lives: other programs' commits meanwhile are not seen (with the usual
+// rollback journal they wait until it ends). Keep it short: no user input
+// while it lives, since writers wait for it.
+#pragma once
+
+#include <memory>
+
+namespace ledger {
+class ReadSpanHold;
+}
+
+class ClAccReadTransaction {
+public:
+    // Begins reading; Result() is 0, or the engine code when the ledger
+    // cannot be read (then nothing is held).
+    ClAccReadTransaction();
+    // Ends reading (a journal walk still under way keeps its state until it ends).
+    ~ClAccReadTransaction();
+    ClAccReadTransaction(const ClAccReadTransaction&) = delete;
+    ClAccReadTransaction& operator=(const ClAccReadTransaction&) = delete;
+
+    int Result() const;
+
+private:
+    std::unique_ptr<ledger::ReadSpanHold> m_pSpan;
+};
