@@ -309,7 +309,8 @@ win32::BOOL TaxLinkApp::RunSteps()
 win32::BOOL TaxLinkApp::RunJournalMode(const StDATAINFO& record, const RunConditions& conditions)
 {
     // Settings, pre-checks and figures all come from one state of the
-    // ledger, whatever is written meanwhile; it ends with the aggregation.
+    // ledger, whatever is written meanwhile, checked for damage; it ends
+    // with the aggregation.
     std::optional<ClAccReadTransaction> oneState(std::in_place);
     if (oneState->Result() != 0) {
         ClMsgMgr::Inst()->CheckFatalErrorWithMsg(oneState->Result(), -1, 1, 0);
@@ -367,10 +368,12 @@ win32::BOOL TaxLinkApp::RunJournalMode(const StDATAINFO& record, const RunCondit
         // engine could not give make no report: the engine's message, and
         // the run fails before the file is touched.
         const bool aggregated = Aggregate(record, settings);
+        const int damaged = oneState->End();  // the ledger's check for damage
         oneState.reset();
-        if (!aggregated) {
-            const int code = m_pProgress->m_nEngineError != 0 ? m_pProgress->m_nEngineError
-                                                              : engine::kCannotCreateObject;
+        if (!aggregated || damaged != 0) {
+            const int code = damaged != 0                       ? damaged
+                             : m_pProgress->m_nEngineError != 0 ? m_pProgress->m_nEngineError
+                                                                : engine::kCannotCreateObject;
             ClMsgMgr::Inst()->CheckFatalErrorWithMsg(code, -1, 1, 0);
             return report::ReportOutcome::Stopped;
         }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "engine/EngineTypes.h"
@@ -24,6 +25,12 @@ struct SpanState {
     std::vector<std::unique_ptr<SpanReader>> readers;
     // Readers still lent to a walk when their span ended: closed when given back.
     std::vector<std::unique_ptr<SpanReader>> orphans;
+    // The check of the span's state for damage: its connection, its thread
+    // and, once the thread ended, its verdict ("ok" or what is damaged).
+    sqlite3* checkDb = nullptr;
+    std::thread checker;
+    int checkRc = SQLITE_OK;
+    std::string checkVerdict;
 };
 
 SpanState& Span()
@@ -68,6 +75,69 @@ int ReaderWait(void* self, int /*attempt*/)
     auto* reader = static_cast<SpanReader*>(self);
     const std::atomic<bool>* stop = reader->stop;
     return stop != nullptr && *stop ? 0 : WaitForOtherWriter(&reader->waitedMs);
+}
+
+// Runs on the checker's thread: SQLite's quick check of the whole file
+// (page layout, b-tree order, column types), first problem only.
+void CheckLedger(SpanState* span)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(span->checkDb, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* verdict = sqlite3_column_text(stmt, 0);
+            span->checkVerdict = verdict != nullptr ? reinterpret_cast<const char*>(verdict) : "";
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        span->checkVerdict = sqlite3_errmsg(span->checkDb);
+    }
+    span->checkRc = rc;
+    sqlite3_finalize(stmt);
+}
+
+// Stops (interrupt) or waits for the check; closes its connection.
+void EndCheck(SpanState& span, bool stop)
+{
+    if (span.checkDb == nullptr) {
+        return;
+    }
+    if (stop) {
+        sqlite3_interrupt(span.checkDb);
+    }
+    if (span.checker.joinable()) {
+        span.checker.join();
+    }
+    sqlite3_close_v2(span.checkDb);
+    span.checkDb = nullptr;
+}
+
+int StartCheck(SpanState& span, const char* file)
+{
+    span.checkRc = SQLITE_OK;
+    span.checkVerdict = "ok";
+    int rc = sqlite3_open_v2(file, &span.checkDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        UseSessionWait(span.checkDb);  // on this thread only, while it begins
+        rc = BeginReading(span.checkDb);
+        sqlite3_busy_handler(span.checkDb, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        SetFailureDetail(std::string("cannot check the ledger: ") +
+                         (span.checkDb != nullptr ? sqlite3_errmsg(span.checkDb) : sqlite3_errstr(rc)));
+        EndCheck(span, false);
+        return rc;
+    }
+    try {
+        span.checker = std::thread(CheckLedger, &span);
+    } catch (const std::system_error& error) {
+        SetFailureDetail(std::string("cannot check the ledger: ") + error.what());
+        EndCheck(span, false);
+        return SQLITE_ERROR;
+    }
+    return SQLITE_OK;
 }
 
 void CloseReaders(SpanState& span)
@@ -134,7 +204,7 @@ bool WriteAheadLog(sqlite3* db)
 
 }  // namespace
 
-int BeginReadSpan()
+int BeginReadSpan(bool checkLedger)
 {
     SpanState& span = Span();
     sqlite3* db = Database();
@@ -181,6 +251,11 @@ int BeginReadSpan()
             return Failure(engine::kStorageError, "cannot open a reader of the ledger: " + reason);
         }
     }
+    if (checkLedger && onFile && StartCheck(span, file) != SQLITE_OK) {
+        CloseReaders(span);
+        Exec(db, "ROLLBACK");
+        return Failure(engine::kStorageError);
+    }
     span.depth = 1;
     span.serial = ConnectionSerial();
     return 0;
@@ -205,9 +280,23 @@ bool InReadSpan()
     return span.depth > 0 && span.serial == ConnectionSerial() && Database() != nullptr;
 }
 
+int FinishLedgerCheck()
+{
+    SpanState& span = Span();
+    if (span.checkDb == nullptr) {
+        return 0;
+    }
+    EndCheck(span, false);
+    if (span.checkRc == SQLITE_OK && span.checkVerdict == "ok") {
+        return 0;
+    }
+    return Failure(engine::kStorageError, "the ledger file is damaged: " + span.checkVerdict);
+}
+
 void AbandonReadSpans()
 {
     SpanState& span = Span();
+    EndCheck(span, true);
     CloseReaders(span);
     if (span.depth > 0 && span.serial == ConnectionSerial()) {
         if (sqlite3* db = Database(); db != nullptr && sqlite3_get_autocommit(db) == 0) {
@@ -259,7 +348,7 @@ void ReturnSpanReaders(const std::vector<SpanReader*>& readers)
     }
 }
 
-ReadSpanHold::ReadSpanHold() : m_result(BeginReadSpan()), m_serial(ConnectionSerial())
+ReadSpanHold::ReadSpanHold(bool checkLedger) : m_result(BeginReadSpan(checkLedger)), m_serial(ConnectionSerial())
 {
 }
 

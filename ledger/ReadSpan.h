@@ -32,8 +32,13 @@ struct SpanReader {
 
 // Begins a span, or joins the one under way (spans nest). 0, or an engine
 // code when the ledger cannot be read (locked for longer than the wait, a
-// storage error); then no span is under way.
-int BeginReadSpan();
+// storage error); then no span is under way. checkLedger: the ledger's
+// state is also checked for damage (SQLite's quick_check) on a connection
+// of its own, meanwhile, on a thread of its own; FinishLedgerCheck tells.
+int BeginReadSpan(bool checkLedger = false);
+// Waits for the check of the span's state: 0 when the ledger is sound (or
+// was not checked), else kStorageError with what is damaged.
+int FinishLedgerCheck();
 // Ends one BeginReadSpan; the outermost end releases every read lock.
 void EndReadSpan();
 // True while a span is under way on the open ledger.
@@ -51,7 +56,7 @@ void ReturnSpanReaders(const std::vector<SpanReader*>& readers);
 // span that could not begin.
 class ReadSpanHold {
 public:
-    ReadSpanHold();
+    explicit ReadSpanHold(bool checkLedger = false);
     ~ReadSpanHold();
     ReadSpanHold(const ReadSpanHold&) = delete;
     ReadSpanHold& operator=(const ReadSpanHold&) = delete;
