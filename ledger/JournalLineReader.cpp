@@ -186,17 +186,19 @@ void JournalLineReader::Read(int index)
             }
             fill.count = 0;
             rc = sqlite3_step(worker.stmt);
+            // The lines taken before a failure are handed out before it.
+            const bool ordered = OrderBatch(fill, &lastLine);
             std::string detail;
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
                 detail = fill.badValue ? "journal line " + std::to_string(fill.badLine) + ": a value is no integer"
                                        : sqlite3_errmsg(worker.conn->db);
-            } else if (!OrderBatch(fill, &lastLine)) {
+            } else if (!ordered) {
                 rc = SQLITE_ERROR;
                 detail = "the journal's lines came out of line number order";
             }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                if (fill.count > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
+                if (fill.count > 0 && ordered) {
                     worker.items.push_back(Item{std::move(fill.lines), fill.count, false, 0, false, {}});
                 } else {
                     worker.free.push_back(std::move(fill.lines));

@@ -109,6 +109,14 @@ int OpenDatabase(const std::string& hostPath, std::string* userMessage)
         }
         return Failure(engine::kBadLedger, missingTable.empty() ? reason : "missing table " + missingTable);
     }
+    std::string problem;
+    if (CheckLedgerColumns(db, &problem) != SQLITE_OK) {
+        const std::string reason = problem.empty() ? sqlite3_errmsg(db) : problem;
+        sqlite3_close(db);
+        *userMessage = problem.empty() ? "台帳ファイルを読めません。\n" + shown
+                                       : "台帳の表の形式が正しくありません（" + problem + "）。\n" + shown;
+        return Failure(engine::kBadLedger, problem.empty() ? reason : "the ledger's tables are not as made: " + problem);
+    }
     if (UpgradeSchema(db) != SQLITE_OK || RegisterJournalLineBatch(db, nullptr) != SQLITE_OK) {
         const std::string reason = sqlite3_errmsg(db);
         sqlite3_close(db);

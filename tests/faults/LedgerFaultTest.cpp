@@ -139,6 +139,10 @@ std::vector<LedgerCase> Cases()
              return nullptr;
          },
          engineError},
+        {"a journal remade by hand, not STRICT, with an amount stored as text",
+         sql("CREATE TEMP TABLE j AS SELECT * FROM journal; DROP TABLE journal; "
+             "CREATE TABLE journal AS SELECT * FROM j; UPDATE journal SET credit_amount = '10,000,000,000' WHERE line_no = 1;"),
+         U8(u8"台帳の表の形式が正しくありません（journal is no STRICT table）")},
         {"two sales that together pass the amount limit",
          sql(SaleOf(100, "600000000000000000") + SaleOf(101, "600000000000000000")),
          U8(u8"集計した金額が大きすぎるため、消費税情報を出力できませんでした。")},
