@@ -65,7 +65,7 @@ int JournalLineReader::Start(sqlite3* db, const JournalWalkQuery& query, std::un
     // The workers read on the span's reader connections, each inside the
     // span's read transaction.
     bool lost = false;
-    r.m_borrowed = BorrowSpanReaders(static_cast<std::size_t>(std::min<std::int64_t>(r.m_ranges, 1 << 10)), &lost);
+    r.m_borrowed = BorrowSpanReaders(static_cast<std::size_t>(r.m_ranges), &lost);  // no more than ranges
     if (r.m_borrowed.empty()) {
         return Failure(engine::kStorageError,
                        lost ? "a reader of the ledger no longer reads the state of the run"
