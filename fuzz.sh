@@ -59,12 +59,18 @@ for target in "${targets[@]}"; do
   if [ -d "fuzz/regressions/$target" ]; then
     cp -r "fuzz/regressions/$target/." "$corpus/"
   fi
+  # Inputs up to 4 KiB, and the import's up to 256 KiB: thousands of lines,
+  # so that work growing faster than the input shows as a hang.
+  max_len=4096
+  if [ "$target" = journal_import ]; then
+    max_len=262144
+  fi
   marker=$WORK/$target/started
   touch "$marker"
   echo "=== $target: ${SECONDS_PER_TARGET}s"
   status=0
   (cd "$WORK/$target/cwd" && TMPDIR=$WORK/$target/tmp "$binary" \
-      -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+      -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
       -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus") \
       >"$WORK/$target/log" 2>&1 || status=$?
   grep -E "^#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb" "$WORK/$target/log" || true

@@ -30,15 +30,12 @@ export TAXBRIDGE_UI=memory
 export TAXBRIDGE_ANSWERS="$out/answers.txt"
 export TAXBRIDGE_TRANSCRIPT="$out/transcript.jsonl"
 
+echo "What the user saw (also in out/transcript.jsonl):"
 status=0
 build/bin/mizunara launch TaxBridgePlus || status=$?
 
-echo
-echo "What the user saw (out/transcript.jsonl):"
-cat "$out/transcript.jsonl"
-echo
-echo "Result code: $status"
 if [ -f "$report" ]; then
-  echo "Report: $report"
+  echo
+  echo "Read the report: build/bin/mizunara report show $report"
 fi
 exit "$status"

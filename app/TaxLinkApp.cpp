@@ -5,14 +5,17 @@
 #include <exception>
 #include <functional>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "app/EnvironmentCheck.h"
 #include "app/LaunchParameters.h"
+#include "app/RunFiles.h"
 #include "aggregation/TaxAggregation.h"
 #include "app/AccountingPeriod.h"
 #include "dialog/ConditionDialog.h"
 #include "engine/ClAccConnect.h"
+#include "engine/ClAccReadTransaction.h"
 #include "engine/ClDataMgr.h"
 #include "engine/ClMsgMgr.h"
 #include "engine/ClSetBase.h"
@@ -20,6 +23,8 @@
 #include "engine/EngineTypes.h"
 #include "platform/Cp932.h"
 #include "platform/RunLock.h"
+#include "platform/RunRecord.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Transcript.h"
 #include "platform/WindowSystem.h"
 #include "report/ReportComposition.h"
@@ -29,7 +34,6 @@
 namespace {
 
 constexpr const char* kCaption = "消費税";
-constexpr int kDialogCancel = 1006;
 constexpr const char* kIncompleteMessage =
     "消費税情報の出力が正しく終了しませんでした。\n\n出力されたファイルは不完全なため、使用できません。\n"
     "アプリケーションを終了します。";
@@ -54,6 +58,9 @@ constexpr const char* kInterimClosingLeftOutMessage =
     "集計範囲の中に、中間決算の仕訳が%d件あります。\n"
     "中間決算の仕訳は、集計範囲の終了月度が期首から6か月目のときだけ集計されるため、"
     "この仕訳の金額は消費税申告書には集計されません。";
+constexpr const char* kOutOfMemoryMessage =
+    "メモリが不足しているため、消費税情報の出力を続けられませんでした。\n\n"
+    "他のアプリケーションを終了してから、もう一度実行してください。\nアプリケーションを終了します。";
 constexpr const char* kOverflowMessage =
     "集計した金額が大きすぎるため、消費税情報を出力できませんでした。\n\n"
     "アプリケーションを終了します。";
@@ -114,6 +121,8 @@ bool TaxLinkApp::ReadLaunchParameters()
     m_strLaunchOutputPath = params.strOutputPath;
     m_bLaunched = 1;
     m_pLauncherWnd = m_hLauncherWnd;
+    // From here a termination signal tells the launcher the run failed.
+    PrepareFailureNotice(kFailed);
     win32::EnableWindow(m_hLauncherWnd, win32::FALSE);
     ClAccConnect::Inst()->m_hOwnerWnd = m_hLauncherWnd;
 
@@ -161,12 +170,29 @@ win32::BOOL TaxLinkApp::InitInstance()
     // Nothing that goes wrong inside the run may reach the launcher as a
     // completed run: an unexpected error (an unreadable answers file, memory
     // exhausted) ends it as failed.
+    platform::RecordRunStart(ApplicationName(), m_strLaunchString);
+    bool outOfMemory = false;
     try {
-        return RunSteps();
+        const win32::BOOL finished = RunSteps();
+        // The run has its result; a signal during the exit reports that one.
+        PrepareFailureNotice(m_bConnectFailed ? kFailed : m_nResult);
+        return finished;
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+        std::fputs("TaxBridge: the run failed: memory exhausted\n", stderr);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "TaxBridge: the run failed: %s\n", error.what());
     } catch (...) {
         std::fputs("TaxBridge: the run failed\n", stderr);
+    }
+    // What the run held is released first, so the message can be shown.
+    ReleaseTables();
+    if (outOfMemory) {
+        try {
+            ShowMessage(kOutOfMemoryMessage, win32::MB_ICONWARNING | win32::MB_OK);
+        } catch (...) {
+            std::fputs("TaxBridge: the memory message could not be shown\n", stderr);
+        }
     }
     m_pProgress.reset();
     return Stop(kFailed);
@@ -199,6 +225,7 @@ win32::BOOL TaxLinkApp::RunSteps()
     if (ReadCompanyDataRecord(&record) < 0) {
         return Stop(kFailed);
     }
+    platform::RecordRunData(record.szDataID, record.szCompanyName);
 
     // 7. Saved return.
     m_pSavedReturn.reset(new (std::nothrow) StSaveTaxInfo{});
@@ -239,6 +266,8 @@ win32::BOOL TaxLinkApp::RunSteps()
     dialog.m_strDeductionValue = GetDialogLabel(4, record);
     dialog.m_nTaxClass = static_cast<std::int16_t>(m_nTaxClass);
     dialog.m_strSettingsFileName = m_edition.pszSettingsFile;
+    // The report may replace no file the run or the engine uses.
+    ProtectRunFiles(dialog.SettingsFilePath());
 
     // One run at a time for the same user and data: a second one says so and
     // ends as not performed, instead of opening a second dialog on the first.
@@ -249,8 +278,12 @@ win32::BOOL TaxLinkApp::RunSteps()
         return Stop(kNotPerformed);
     }
 
-    // 9. The dialog, modal.
-    if (dialog.DoModal() == kDialogCancel) {
+    // 9. The dialog, modal. A prescribed path it could not use fails the run.
+    const int dialogResult = dialog.DoModal();
+    if (dialogResult == ConditionDialog::kPathRefused) {
+        return Stop(kFailed);
+    }
+    if (dialogResult == ConditionDialog::kCancel) {
         return Stop(kNotPerformed);
     }
     // 10. The chosen conditions.
@@ -269,9 +302,14 @@ win32::BOOL TaxLinkApp::RunSteps()
 
     // 24. Completion: remember the conditions; a launched run keeps the
     // stored output path.
+    std::string settingsRefusal;
     dialog.WriteSettings(conditions.nStartMonth, conditions.nEndMonth,
-                         m_bLaunched == 1 ? nullptr : conditions.strOutputPath.c_str(), conditions.nMode);
+                         m_bLaunched == 1 ? nullptr : conditions.strOutputPath.c_str(), conditions.nMode,
+                         &settingsRefusal);
     ReleaseTables();
+    if (!settingsRefusal.empty()) {
+        ShowMessage(settingsRefusal.c_str(), win32::MB_ICONWARNING | win32::MB_OK);
+    }
     ShowMessage("消費税情報の出力が終了しました。\n\nアプリケーションを終了します。",
                 win32::MB_ICONINFORMATION | win32::MB_OK);
     m_pProgress.reset();
@@ -280,6 +318,14 @@ win32::BOOL TaxLinkApp::RunSteps()
 
 win32::BOOL TaxLinkApp::RunJournalMode(const StDATAINFO& record, const RunConditions& conditions)
 {
+    // Settings, pre-checks and figures all come from one state of the
+    // ledger, whatever is written meanwhile, checked for damage; it ends
+    // with the aggregation.
+    std::optional<ClAccReadTransaction> oneState(std::in_place);
+    if (oneState->Result() != 0) {
+        ClMsgMgr::Inst()->CheckFatalErrorWithMsg(oneState->Result(), -1, 1, 0);
+        return Stop(kFailed);
+    }
     // 13. The consumption-tax settings set of the data; without it nothing can be summed.
     auto* taxSet = dynamic_cast<ClSetShohizei*>(ClDataMgr::Inst()->GetSetObject(4, 1));
     if (taxSet == nullptr) {
@@ -331,9 +377,13 @@ win32::BOOL TaxLinkApp::RunJournalMode(const StDATAINFO& record, const RunCondit
         // 21. The aggregation, with the progress window. Figures that the
         // engine could not give make no report: the engine's message, and
         // the run fails before the file is touched.
-        if (!Aggregate(record, settings)) {
-            const int code = m_pProgress->m_nEngineError != 0 ? m_pProgress->m_nEngineError
-                                                              : engine::kCannotCreateObject;
+        const bool aggregated = Aggregate(record, settings);
+        const int damaged = oneState->End();  // the ledger's check for damage
+        oneState.reset();
+        if (!aggregated || damaged != 0) {
+            const int code = damaged != 0                       ? damaged
+                             : m_pProgress->m_nEngineError != 0 ? m_pProgress->m_nEngineError
+                                                                : engine::kCannotCreateObject;
             ClMsgMgr::Inst()->CheckFatalErrorWithMsg(code, -1, 1, 0);
             return report::ReportOutcome::Stopped;
         }
@@ -481,22 +531,46 @@ void TaxLinkApp::OnFatalError()
         m_nResult = kFailed;
         NotifyLauncher();
     }
-    platform::AppendTranscript(platform::TranscriptEvent("exit").Number("result", kFailed));
+    platform::RecordRunEnd(kFailed);
+}
+
+platform::TranscriptEvent TaxLinkApp::NotifyEvent(std::int32_t result) const
+{
+    return platform::TranscriptEvent("notify")
+        .Number("hwnd", m_hLauncherWnd)
+        .Number("message", m_nNotifyMessage)
+        .Number("wparam", static_cast<std::int32_t>(m_nNotifyParam))
+        .Number("lparam", result);
+}
+
+void TaxLinkApp::PrepareFailureNotice(std::int32_t result) const
+{
+    platform::FailureNotice notice;
+    notice.result = result;
+    if (m_bLaunched == 1) {
+        notice.window = m_hLauncherWnd;
+        notice.message = m_nNotifyMessage;
+        notice.wParam = static_cast<std::int32_t>(m_nNotifyParam);
+        notice.transcriptLines.push_back(NotifyEvent(result).ToJson());
+    }
+    notice.transcriptLines.push_back(platform::RunEndEvent(result).ToJson());
+    platform::PrepareFailureNotice(notice);
 }
 
 void TaxLinkApp::NotifyLauncher()
 {
     m_bNotified = true;
+    // A termination signal may have claimed the notification already.
+    if (!platform::BeginExitNotification()) {
+        return;
+    }
     const auto wParam = static_cast<win32::WPARAM>(static_cast<std::int32_t>(m_nNotifyParam));
     win32::SetForegroundWindow(m_hLauncherWnd);
     win32::EnableWindow(m_hLauncherWnd, win32::TRUE);
     win32::PostMessageA(m_hLauncherWnd, m_nNotifyMessage, wParam, m_nResult);
     win32::EnableWindow(m_hLauncherWnd, win32::TRUE);
-    platform::AppendTranscript(platform::TranscriptEvent("notify")
-                                   .Number("hwnd", m_hLauncherWnd)
-                                   .Number("message", m_nNotifyMessage)
-                                   .Number("wparam", static_cast<std::int32_t>(wParam))
-                                   .Number("lparam", m_nResult));
+    platform::EndExitNotification(m_nResult);
+    platform::AppendTranscript(NotifyEvent(m_nResult));
 }
 
 int TaxLinkApp::ExitInstance()
@@ -507,9 +581,13 @@ int TaxLinkApp::ExitInstance()
     connect->LogOut();
     connect->Terminate();
     connect->Release();
+    const int exitCode = m_bConnectFailed ? kFailed : m_nResult;
     if (m_bLaunched == 1 && !m_bNotified) {
         NotifyLauncher();
+    } else if (platform::BeginExitNotification()) {
+        platform::EndExitNotification(exitCode);  // nothing to send; a signal now ends with this code
     }
-    platform::AppendTranscript(platform::TranscriptEvent("exit").Number("result", m_nResult));
-    return m_bConnectFailed ? kFailed : m_nResult;
+    // The transcript's last line is the code the process exits with.
+    platform::RecordRunEnd(exitCode);
+    return exitCode;
 }

@@ -15,6 +15,7 @@
 #include "engine/StSaveTaxInfo.h"
 #include "engine/TaxReportRecords.h"
 #include "platform/Process.h"
+#include "platform/Transcript.h"
 #include "platform/Win32.h"
 #include "report/ReportComposition.h"
 #include "report/ReportContext.h"
@@ -80,9 +81,11 @@ public:
     std::uint8_t m_nMainBusinessType = 0;
     std::uint8_t m_nRounding = 0;
 
-private:
+protected:
     // The steps of the run, in order; FALSE when the run stopped.
-    win32::BOOL RunSteps();
+    virtual win32::BOOL RunSteps();
+
+private:
     // Steps of the start-up routine; each returns false when the run stops.
     bool ConnectEngine();
     bool ReadLaunchParameters();
@@ -110,6 +113,10 @@ private:
     void ReleaseTables();
     int ShowMessage(const char* text, win32::UINT style);
     void NotifyLauncher();
+    // What a termination signal tells the launcher and the transcript from
+    // now on: the result given.
+    void PrepareFailureNotice(std::int32_t result) const;
+    platform::TranscriptEvent NotifyEvent(std::int32_t result) const;
 
     const EditionConfig& m_edition;
     std::string m_strLaunchString;

@@ -5,6 +5,9 @@
 #include "app/EditionConfig.h"
 #include "app/TaxLinkApp.h"
 #include "platform/Process.h"
+#include "platform/TerminationSignals.h"
+#include "platform/RunRecord.h"
+#include "platform/Transcript.h"
 
 namespace {
 
@@ -47,6 +50,13 @@ int main(int argc, char** argv)
     // relative to where it was started must stay the same files.
     platform::AnchorEnvironmentPaths(
         {"LEDGER_DB", "TAXBRIDGE_ANSWERS", "TAXBRIDGE_TRANSCRIPT", "TAXBRIDGE_RUNTIME_DIR"});
+    // Being told to end (SIGTERM, SIGHUP, SIGINT) ends the run as failed:
+    // no partial report stays, and a launcher learns of it (the run prepares
+    // that notice once it knows the launcher).
+    platform::FailureNotice notice;
+    notice.transcriptLines.push_back(platform::RunEndEvent(2).ToJson());
+    platform::PrepareFailureNotice(notice);
+    platform::InstallTerminationHandlers();
     const auto launch = platform::LaunchStringFromArgs(argc, argv);
     TaxLinkApp app(ThisEdition(), launch ? *launch : RawLaunchString(argc, argv), launch.has_value());
     return platform::RunApplication(app);

@@ -77,7 +77,7 @@ ConditionDialog::~ConditionDialog() = default;
 int ConditionDialog::DoModal()
 {
     const int result = platform::CurrentWindowSystem().RunModal(ConditionDialogTemplate(), *this, m_hParent);
-    return result == kRun ? kRun : kCancel;
+    return result == kRun || result == kPathRefused ? result : kCancel;
 }
 
 RunConditions ConditionDialog::GetRunConditions() const
@@ -103,11 +103,20 @@ int ConditionDialog::ReadSettings(std::int16_t* startMonth, std::int16_t* endMon
 }
 
 int ConditionDialog::WriteSettings(std::int16_t startMonth, std::int16_t endMonth, const char* outputPath,
-                                   std::int32_t mode)
+                                   std::int32_t mode, std::string* refusal)
 {
     const SettingsFile file(SettingsFolder(), m_strSettingsFileName, m_strUserId, m_nSelectedNo1, m_nSelectedNo2);
     return file.Write(startMonth, endMonth, outputPath != nullptr ? std::string(outputPath) : m_strSettingsPath,
-                      mode);
+                      mode, refusal);
+}
+
+std::string ConditionDialog::SettingsFilePath() const
+{
+    const std::string folder = SettingsFolder();
+    if (folder.empty()) {
+        return std::string();
+    }
+    return SettingsFile(folder, m_strSettingsFileName, m_strUserId, m_nSelectedNo1, m_nSelectedNo2).FilePath();
 }
 
 std::string ConditionDialog::SettingsKey() const
@@ -381,7 +390,12 @@ void ConditionDialog::RunAction(platform::DialogWindow& window)
         window.SelectAll(field);
         return;
     }
-    if (!ValidateOutputPath(window, m_strOutputPath, m_bPathPrescribed, IDC_OUTPUT_PATH)) {
+    const int valid = ValidateOutputPath(window, m_strOutputPath, m_bPathPrescribed, IDC_OUTPUT_PATH);
+    if (valid < 0) {
+        window.EndDialog(kPathRefused);  // the user cannot change a prescribed path
+        return;
+    }
+    if (valid == 0) {
         return;
     }
     window.EndDialog(kRun);

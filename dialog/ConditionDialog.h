@@ -1,6 +1,7 @@
 // The condition dialog "消費税 - 集計条件" (template 130): shows the selected
 // company data, lets the user choose the aggregation mode, the months and
-// the output file, and ends with 1005 (run) or 1006 (cancel or refused data).
+// the output file, and ends with 1005 (run), 1006 (cancel or refused data)
+// or kPathRefused (a prescribed output path that cannot be used).
 //
 // The run driver sets the input fields below, calls DoModal, reads
 // GetRunConditions after 1005 and, after a completed run, calls
@@ -17,13 +18,16 @@
 
 class ConditionDialog : public platform::DialogHandler {
 public:
-    enum Result : int { kRun = 1005, kCancel = 1006 };
+    // kPathRefused: the launching application prescribed an output path that
+    // cannot be used; the user, who cannot change it, has been told.
+    enum Result : int { kRun = 1005, kCancel = 1006, kPathRefused = -2 };
 
     explicit ConditionDialog(win32::HWND parent = 0);
     ~ConditionDialog() override;
 
     // Shows the dialog modally through the current window system; returns
-    // kRun or kCancel (any other end of the window counts as cancel).
+    // kRun, kCancel or kPathRefused (any other end of the window counts as
+    // cancel).
     int DoModal();
     // The chosen conditions: the decimal values of the month texts, the
     // output-path text and the mode.
@@ -36,8 +40,13 @@ public:
                      std::int32_t* mode);
     // Replaces the settings line; with no output path (null) the path read
     // when the dialog opened is kept. 1 on success, 0 when the folder or the
-    // file is not available.
-    int WriteSettings(std::int16_t startMonth, std::int16_t endMonth, const char* outputPath, std::int32_t mode);
+    // file is not available. When the line is refused for a reason the user
+    // should know, *refusal (when given) receives the message to show.
+    int WriteSettings(std::int16_t startMonth, std::int16_t endMonth, const char* outputPath, std::int32_t mode,
+                      std::string* refusal = nullptr);
+    // The settings file's path (Windows form); empty when the engine names
+    // no folder.
+    std::string SettingsFilePath() const;
     // What names the user and data of the settings line (the settings folder,
     // the user and the two selection numbers): runs with the same key share
     // that line.

@@ -11,8 +11,11 @@
 // the user agrees. On failure a message (caption "消費税", owner the dialog)
 // has been shown and the output-path edit has the focus with its whole text
 // selected; returns 0. Returns 1 when the path may be written. A prescribed
-// path (from the launching application) is overwritten without a question.
-// A file name longer than the host's file system allows is refused as too
-// long.
+// path (from the launching application) is overwritten without a question;
+// one that cannot be used returns -1 after its message, since the user
+// cannot change it: the run fails. A file name longer than the host's file
+// system allows, a protected file (the ledger, the settings file, the files
+// beside the executables), a symbolic link and anything else that is no
+// regular file at the path are refused.
 int ValidateOutputPath(platform::DialogWindow& dialog, const std::string& outputPath, std::int32_t pathPrescribed,
                        int outputEditId = IDC_OUTPUT_PATH);

@@ -54,6 +54,13 @@ std::string WithoutKeyLines(std::string_view content, std::string_view key)
     return kept;
 }
 
+constexpr const char* kColonInUserId =
+    "ユーザーIDに「:」が含まれているため、今回の集計条件は保存されません。\n\n"
+    "次回は、集計期間などの集計条件を指定しなおしてください。";
+constexpr const char* kLinkedSettingsFile =
+    "設定ファイルがシンボリックリンクのため、今回の集計条件は保存されません。\n\n"
+    "設定ファイルを通常のファイルにしてください。";
+
 // A line end inside a key or value would split its line in two.
 bool HoldsLineEnd(std::string_view text)
 {
@@ -100,7 +107,7 @@ int SettingsFile::Read(std::int16_t* startMonth, std::int16_t* endMonth, std::st
     }
     const std::string path = FilePath();
     std::string content;
-    if (!win32::PathFileExistsA(path.c_str()) || !platform::ReadWholeFile(path.c_str(), content)) {
+    if (!win32::PathFileExistsA(path.c_str()) || !platform::ReadWholeFile(path.c_str(), content, false)) {
         return 0;
     }
     const std::string key = Key();
@@ -133,14 +140,23 @@ int SettingsFile::Read(std::int16_t* startMonth, std::int16_t* endMonth, std::st
 }
 
 int SettingsFile::Write(std::int16_t startMonth, std::int16_t endMonth, const std::string& outputPath,
-                        std::int32_t mode) const
+                        std::int32_t mode, std::string* refusal) const
 {
     const std::string key = Key();
     const std::string line = key + std::to_string(mode) + "/" + std::to_string(startMonth) + "/" +
                              std::to_string(endMonth) + "/" + outputPath + "\n";
-
-    if (m_strFolder.empty() || !KeyStorable() || HoldsLineEnd(outputPath)) {
+    const auto refuse = [refusal](const char* message) {
+        if (refusal != nullptr) {
+            *refusal = message;
+        }
         return 0;
+    };
+
+    if (m_strFolder.empty() || HoldsLineEnd(m_strUserId) || HoldsLineEnd(outputPath)) {
+        return 0;
+    }
+    if (!KeyStorable()) {
+        return refuse(kColonInUserId);
     }
     if (!FolderExists(m_strFolder) && !CreateFolderChain(m_strFolder)) {
         return 0;
@@ -152,8 +168,13 @@ int SettingsFile::Write(std::int16_t startMonth, std::int16_t endMonth, const st
     if (!lock.Locked()) {
         return 0;
     }
+    // A link could lead the shared file's content anywhere, and replacing
+    // it would cut what the link was set up for.
+    if (platform::KindOfPath(path.c_str()) == platform::PathKind::SymbolicLink) {
+        return refuse(kLinkedSettingsFile);
+    }
     std::string content;
-    if (win32::PathFileExistsA(path.c_str()) && !platform::ReadWholeFile(path.c_str(), content)) {
+    if (win32::PathFileExistsA(path.c_str()) && !platform::ReadWholeFile(path.c_str(), content, false)) {
         return 0;  // unreadable: leave it as it is rather than lose its lines
     }
     std::string rewritten = WithoutKeyLines(content, key);

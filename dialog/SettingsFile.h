@@ -12,7 +12,10 @@
 // are read and written whole; a stored path longer than 260 bytes is not
 // used (the line counts as not found). A user id that holds a colon or a
 // line end, and an output path that holds a line end, are never stored or
-// looked up: either could make one line pass for another. Writing rewrites
+// looked up: either could make one line pass for another (the user is told
+// when the line is not written). A settings file that is a symbolic link is
+// neither read nor written through, nor replaced (the user is told when the
+// line is not written). Writing rewrites
 // the file through a temporary file and a rename under an exclusive lock, so
 // neither a crash nor a concurrent run loses other lines; when the file
 // cannot be read, locked or replaced, nothing is written and other lines stay
@@ -40,9 +43,12 @@ public:
     int Read(std::int16_t* startMonth, std::int16_t* endMonth, std::string* outputPath, std::int32_t* mode) const;
     // Replaces the key's line (every line that begins with the key) by a new
     // last line; a missing folder is created. 1 on success, 0 when the folder
-    // or the file is not available (nothing written).
-    int Write(std::int16_t startMonth, std::int16_t endMonth, const std::string& outputPath,
-              std::int32_t mode) const;
+    // or the file is not available (nothing written). When the line is not
+    // written for a reason the user can act on (a user id with a colon, a
+    // settings file that is a symbolic link), *refusal (when given) receives
+    // the message to show; other failures stay silent.
+    int Write(std::int16_t startMonth, std::int16_t endMonth, const std::string& outputPath, std::int32_t mode,
+              std::string* refusal = nullptr) const;
 
 private:
     // The user id can make a key of its own line (no colon, no line end).

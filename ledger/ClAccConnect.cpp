@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/EngineTypes.h"
+#include "ledger/CurrentUser.h"
 #include "ledger/EngineMessage.h"
 #include "ledger/EngineSettings.h"
 #include "ledger/LedgerSession.h"
@@ -111,6 +112,14 @@ int ClAccConnect::Initiate()
     if (code != 0) {
         ledger::ShowEngineMessage(message, win32::MB_OK | win32::MB_ICONERROR);
         return code;
+    }
+    // A user the engine cannot name would select no data, which the run
+    // would take for other data (exempt data): say what is wrong instead.
+    if (const int user = ledger::CheckCurrentUser(&message); user != 0) {
+        ledger::ShowEngineMessage(message.empty() ? "台帳ファイルを読めません。" : message,
+                                  win32::MB_OK | win32::MB_ICONERROR);
+        ledger::CloseDatabase();
+        return user;
     }
     m_bConnected = true;
     return 0;

@@ -14,13 +14,14 @@
 #include "ledger/JournalLineReader.h"
 #include "ledger/JournalQuery.h"
 #include "ledger/LedgerSession.h"
+#include "ledger/ReadSpan.h"
 #include "ledger/RecordFill.h"
 #include "ledger/Statement.h"
 
 struct ClRuleShiwakeWalk {
     sqlite3* db = nullptr;                          // the engine's connection when the walk began
     int valuesPerLine = 0;
-    std::unique_ptr<ledger::Statement> readLock;    // keeps a read transaction open on db
+    std::unique_ptr<ledger::ReadSpanHold> span;     // one state of the ledger for every connection
     std::unique_ptr<ledger::JournalLineReader> reader;  // null once the walk has ended
     int endCode = engine::kEndOfData;               // what the walk gives once it has ended
 };
@@ -119,14 +120,14 @@ int ClRuleShiwake::MoveReady(StFINDINFO* condition, void* /*order*/, void* /*dis
         return code;
     }
     walk->db = ledger::Database();
-    // The walk's lines are read on a connection of their own; the read
-    // transaction held here for as long as the walk lasts keeps writers out,
-    // so both connections see the same ledger, and lets the engine's other
+    // The walk's lines are read on connections of their own; the read span
+    // (the caller's, or one held here for as long as the walk lasts) makes
+    // them see the ledger this connection sees, and lets the engine's other
     // readers on this connection (the department lookup) know that nothing
     // changed.
-    walk->readLock = std::make_unique<ledger::Statement>(walk->db, "SELECT 1 FROM sqlite_schema");
-    if (!walk->readLock->Valid() || walk->readLock->Step() != SQLITE_ROW) {
-        return ledger::Failure(engine::kStorageError);
+    walk->span = std::make_unique<ledger::ReadSpanHold>();
+    if (const int code = walk->span->Result(); code != 0) {
+        return code;
     }
     if (const int code = ledger::JournalLineReader::Start(walk->db, query, &walk->reader); code != 0) {
         return code;
@@ -149,19 +150,21 @@ int ClRuleShiwake::MoveNext(StSWKTINFO* record)
     }
     if (walk.db != ledger::Database()) {
         walk.reader.reset();
-        walk.readLock.reset();
+        walk.span.reset();
         walk.endCode = ledger::Failure(engine::kNotConnected, "the connection of the walk was closed");
         return walk.endCode;
     }
     if (const ledger::JournalLineBatch::Line* line = walk.reader->Next()) {
         return FillLine(*line, walk.valuesPerLine, record);
     }
-    // Ended or failed: release the reader and the read lock.
+    // Ended or failed: release the reader and the read span.
     const int end = walk.reader->EndCode();
     walk.endCode = end == SQLITE_DONE ? engine::kEndOfData
-                                      : ledger::Failure(engine::kStorageError, walk.reader->EndDetail());
+                   : walk.reader->EndedOnBadValue()
+                       ? ledger::Failure(engine::kBadValue, walk.reader->EndDetail())
+                       : ledger::Failure(engine::kStorageError, walk.reader->EndDetail());
     walk.reader.reset();
-    walk.readLock.reset();
+    walk.span.reset();
     return walk.endCode;
 }
 

@@ -26,11 +26,11 @@ int FillCompanyData(const Statement& stmt, StDATAINFO* record)
         return BadValue("company_data.data_no");
     }
     work.nDataNo = *dataNo;
-    if (const int code = CopyRecordText(work.szDataID, sizeof work.szDataID, stmt.Text(1), "company_data.data_id");
+    if (const int code = CopyRecordName(work.szDataID, sizeof work.szDataID, stmt.Text(1), "company_data.data_id");
         code != 0) {
         return code;
     }
-    if (const int code = CopyRecordText(work.szCompanyName, sizeof work.szCompanyName, stmt.Text(2),
+    if (const int code = CopyRecordName(work.szCompanyName, sizeof work.szCompanyName, stmt.Text(2),
                                         "company_data.company_name");
         code != 0) {
         return code;

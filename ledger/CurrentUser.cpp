@@ -11,6 +11,7 @@
 #include "ledger/LedgerSession.h"
 #include "ledger/RecordFill.h"
 #include "ledger/Statement.h"
+#include "platform/Cp932.h"
 
 namespace ledger {
 
@@ -30,6 +31,40 @@ int CurrentUserId(std::string* utf8UserId)
     }
     *utf8UserId = *value;
     return 0;
+}
+
+int CheckCurrentUser(std::string* userMessage)
+{
+    userMessage->clear();
+    // The identifier buffer of the engine's records holds 64 bytes.
+    constexpr std::size_t kUserIdBytes = 64;
+    std::string user;
+    const int found = CurrentUserId(&user);
+    if (found == engine::kNotFound) {
+        return 0;
+    }
+    if (found != 0) {
+        return found;
+    }
+    const char* const lu = std::getenv("LEDGER_USER");
+    const std::string source = lu != nullptr && *lu != '\0' ? "LEDGER_USER" : "engine_setting.current_user";
+    const std::optional<std::string> sjis = cp932::FromUtf8(user);
+    if (!sjis) {
+        *userMessage = "利用者IDにShift_JISで表せない文字があるため、台帳を使えません。\n(" + source + ")";
+        return Failure(engine::kBadValue, source + ": the user identifier has no Shift_JIS form");
+    }
+    if (sjis->size() > kUserIdBytes) {
+        *userMessage = "利用者IDが64バイトを超えているため、台帳を使えません。\n(" + source + ")";
+        return Failure(engine::kBadValue, source + ": the user identifier is longer than 64 bytes");
+    }
+    int first = 0;
+    int second = 0;
+    const int selected = SelectedNumbers(user, &first, &second);
+    if (selected == engine::kNotFound) {
+        *userMessage = "利用者「" + *sjis + "」が台帳に登録されていません。\n(" + source + ", sys_user)";
+        return Failure(engine::kBadValue, source + ": user " + user + " has no sys_user row");
+    }
+    return selected;
 }
 
 int SelectedNumbers(const std::string& utf8UserId, int* selectedNo1, int* selectedNo2)

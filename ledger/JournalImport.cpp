@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <istream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -23,6 +24,12 @@ namespace {
 
 // Bad rows listed at most; the rest are counted.
 constexpr std::size_t kMaxListedErrors = 100;
+// The longest line, record (a quoted cell may span lines) and cell read.
+constexpr std::size_t kMaxLineBytes = 1 << 20;
+constexpr std::size_t kMaxRecordBytes = 1 << 20;
+constexpr std::size_t kMaxCellBytes = 1 << 16;
+// The longest part of a bad cell an error message shows.
+constexpr std::size_t kShownCellBytes = 40;
 
 enum Column {
     kLineNo, kDate, kClosing,
@@ -64,44 +71,121 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-// Splits one CSV record (RFC 4180) into cells; false when a quote is open
-// at its end (the record continues on the next line).
-bool SplitRecord(const std::string& record, std::vector<std::string>* cells)
-{
-    cells->clear();
-    std::string cell;
-    bool quoted = false;
-    bool wasQuoted = false;
-    for (std::size_t i = 0; i < record.size(); ++i) {
-        const char c = record[i];
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < record.size() && record[i + 1] == '"') {
-                    cell += '"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                cell += c;
-            }
-        } else if (c == '"' && Trim(cell).empty()) {
-            quoted = true;
-            wasQuoted = true;
-            cell.clear();
-        } else if (c == ',') {
-            cells->push_back(wasQuoted ? cell : Trim(cell));
-            cell.clear();
-            wasQuoted = false;
-        } else {
-            cell += c;
+// The cells of one CSV record (RFC 4180), fed line by line: a quoted cell
+// may go on over several lines. Each line is read once, however many lines
+// a record takes (a stray quote makes the rest of the file one record).
+// A record holds at most kMaxRecordBytes; beyond that its text is dropped
+// and the record is only followed to its end.
+class CsvRecord {
+public:
+    // Adds the next line of the file; true when the record ends with it.
+    bool Feed(const std::string& line)
+    {
+        if (m_quoted) {
+            Append('\n');
         }
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (m_quoted) {
+                if (c == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        Append('"');
+                        ++i;
+                    } else {
+                        m_quoted = false;
+                    }
+                } else {
+                    Append(c);
+                }
+            } else if (c == '"' && Trim(m_cell).empty()) {
+                m_quoted = true;
+                m_wasQuoted = true;
+                m_cell.clear();
+            } else if (c == ',') {
+                EndCell();
+            } else {
+                Append(c);
+            }
+        }
+        if (m_quoted) {
+            return false;
+        }
+        EndCell();
+        return true;
     }
-    if (quoted) {
-        return false;
+    const std::vector<std::string>& Cells() const { return m_cells; }
+    bool TooLong() const { return m_tooLong; }
+    bool Empty() const { return m_bytes == 0 && !m_quoted && m_cells.empty() && m_cell.empty(); }
+    void Clear() { *this = CsvRecord(); }
+
+private:
+    void Append(char c)
+    {
+        if (++m_bytes > kMaxRecordBytes) {
+            m_tooLong = true;
+            return;
+        }
+        m_cell += c;
     }
-    cells->push_back(wasQuoted ? cell : Trim(cell));
-    return true;
+    void EndCell()
+    {
+        m_cells.push_back(m_wasQuoted ? std::move(m_cell) : Trim(m_cell));
+        m_cell.clear();
+        m_wasQuoted = false;
+    }
+
+    std::vector<std::string> m_cells;
+    std::string m_cell;
+    bool m_quoted = false;
+    bool m_wasQuoted = false;
+    std::size_t m_bytes = 0;
+    bool m_tooLong = false;
+};
+
+// Reads the file line by line, keeping at most kMaxLineBytes of a line
+// (the rest of a longer line is skipped), so that no line of any length
+// takes more memory than that.
+class LineReader {
+public:
+    explicit LineReader(std::istream& in) : m_in(in), m_buffer(kMaxLineBytes + 1, '\0') {}
+    // The next line without its end; *tooLong when it was cut. False at the end.
+    bool Next(std::string* line, bool* tooLong)
+    {
+        *tooLong = false;
+        const bool read = static_cast<bool>(m_in.getline(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size())));
+        std::size_t length = static_cast<std::size_t>(m_in.gcount());
+        if (!read) {
+            if (m_in.eof() || length == 0 || m_in.bad()) {
+                return false;
+            }
+            // Full without an end of line: the line is longer than the buffer.
+            *tooLong = true;
+            m_in.clear();
+            m_in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        } else if (length > 0 && !m_in.eof()) {
+            --length;  // the end of line was counted
+        }
+        line->assign(m_buffer.data(), length);
+        return true;
+    }
+
+private:
+    std::istream& m_in;
+    std::string m_buffer;
+};
+
+// A cell as error messages show it: at most kShownCellBytes, cut at a
+// character boundary (the text is UTF-8).
+std::string Shown(const std::string& cell)
+{
+    if (cell.size() <= kShownCellBytes) {
+        return cell;
+    }
+    std::size_t end = kShownCellBytes;
+    while (end > 0 && (static_cast<unsigned char>(cell[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return cell.substr(0, end) + "...";
 }
 
 std::optional<std::int64_t> ParseInteger(const std::string& text)
@@ -186,14 +270,14 @@ std::optional<std::int64_t> ParseCell(int column, const std::string& text, std::
     if (column == kDate) {
         std::optional<std::int64_t> date = ParseDate(text);
         if (!date) {
-            *error = "column date: \"" + text + "\" is no date (yyyymmdd, yyyy-mm-dd or yyyy/mm/dd)";
+            *error = "column date: \"" + Shown(text) + "\" is no date (yyyymmdd, yyyy-mm-dd or yyyy/mm/dd)";
         }
         return date;
     }
     if (IsAmount(column)) {
         std::optional<std::int64_t> amount = ParseAmount(text);
         if (!amount) {
-            *error = "column " + name + ": \"" + text +
+            *error = "column " + name + ": \"" + Shown(text) +
                      "\" is no amount in yen with up to four decimals (below 10^14 yen)";
         }
         return amount;
@@ -214,11 +298,11 @@ std::optional<std::int64_t> ParseCell(int column, const std::string& text, std::
         high = 6;
     }
     if (column == kClosing && value && *value != 0 && *value != 15 && *value != 18) {
-        *error = "column closing: \"" + text + "\" is none of 0, 15 (interim) and 18 (year-end)";
+        *error = "column closing: \"" + Shown(text) + "\" is none of 0, 15 (interim) and 18 (year-end)";
         return std::nullopt;
     }
     if (!value || *value < low || *value > high) {
-        *error = "column " + name + ": \"" + text + "\" is no whole number from " + std::to_string(low) + " to " +
+        *error = "column " + name + ": \"" + Shown(text) + "\" is no whole number from " + std::to_string(low) + " to " +
                  std::to_string(high);
         return std::nullopt;
     }
@@ -298,13 +382,13 @@ public:
                 }
             }
             if (found < 0) {
-                Error(lineNo, "unknown column \"" + cell + "\"" +
+                Error(lineNo, "unknown column \"" + Shown(cell) + "\"" +
                                   (cell == "data_id" ? " (the data is named on the command line)" : ""));
                 return false;
             }
             for (int used : m_columns) {
                 if (used == found) {
-                    Error(lineNo, "column \"" + cell + "\" appears twice");
+                    Error(lineNo, "column \"" + Shown(cell) + "\" appears twice");
                     return false;
                 }
             }
@@ -335,6 +419,12 @@ public:
         bool bad = false;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const int column = m_columns[i];
+            if (cells[i].size() > kMaxCellBytes) {
+                Error(lineNo, std::string("column ") + kColumnNames[column] + ": the cell is longer than " +
+                                  std::to_string(kMaxCellBytes) + " bytes");
+                bad = true;
+                continue;
+            }
             if (column == kMemo) {
                 memo = cells[i];
                 continue;
@@ -365,13 +455,23 @@ public:
         // back then), so that a line number used twice is reported too.
         sqlite3_stmt* stmt = m_insert->Get();
         sqlite3_reset(stmt);
-        sqlite3_bind_text(stmt, 1, m_dataId.c_str(), -1, SQLITE_TRANSIENT);
-        for (int column = 0; column < kColumnCount; ++column) {
+        int rc = sqlite3_bind_text(stmt, 1, m_dataId.c_str(), -1, SQLITE_TRANSIENT);
+        for (int column = 0; column < kColumnCount && rc == SQLITE_OK; ++column) {
             if (column == kMemo) {
-                sqlite3_bind_text(stmt, column + 2, memo.c_str(), static_cast<int>(memo.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_text(stmt, column + 2, memo.c_str(), static_cast<int>(memo.size()),
+                                       SQLITE_TRANSIENT);
             } else {
-                sqlite3_bind_int64(stmt, column + 2, values[column]);
+                rc = sqlite3_bind_int64(stmt, column + 2, values[column]);
             }
+            if (rc != SQLITE_OK) {
+                Error(lineNo, std::string("column ") + kColumnNames[column] + ": " + sqlite3_errstr(rc));
+                sqlite3_clear_bindings(stmt);
+                return;
+            }
+        }
+        if (rc != SQLITE_OK) {
+            Error(lineNo, std::string("the data identifier: ") + sqlite3_errstr(rc));
+            return;
         }
         if (sqlite3_step(stmt) != SQLITE_DONE) {
             Error(lineNo, "journal line " + std::to_string(values[kLineNo]) + ": " + sqlite3_errmsg(m_db));
@@ -409,13 +509,16 @@ private:
     std::size_t m_errorCount = 0;
 };
 
-// True when every line of the file is valid UTF-8.
+// True when every line of the file is valid UTF-8 (lines too long to be
+// read are not judged: they are refused anyway).
 bool FileIsUtf8(const std::string& csvPath)
 {
     std::ifstream in(csvPath, std::ios::binary);
+    LineReader lines(in);
     std::string line;
-    while (std::getline(in, line)) {
-        if (!IsValidUtf8(line)) {
+    bool tooLong = false;
+    while (lines.Next(&line, &tooLong)) {
+        if (!tooLong && !IsValidUtf8(line)) {
             return false;
         }
     }
@@ -461,13 +564,19 @@ int ImportJournalCsv(const std::string& dbPath, const std::string& dataId, const
     }
     Importer importer(db.Get(), dataId, result);
     if (importer.Prepare()) {
+        LineReader lines(in);
         std::string line;
-        std::string record;
+        bool lineTooLong = false;
+        CsvRecord record;
         int lineNo = 0;
         int recordLine = 0;
-        std::vector<std::string> cells;
-        while (std::getline(in, line)) {
+        while (lines.Next(&line, &lineTooLong)) {
             ++lineNo;
+            if (lineTooLong) {
+                importer.Error(lineNo, "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+                record.Clear();
+                continue;
+            }
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
@@ -482,16 +591,20 @@ int ImportJournalCsv(const std::string& dbPath, const std::string& dataId, const
                 }
                 line = *converted;
             }
-            if (record.empty()) {
+            if (record.Empty()) {
                 recordLine = lineNo;
-                record = line;
-            } else {
-                record += "\n" + line;
             }
-            if (!SplitRecord(record, &cells)) {
+            if (!record.Feed(line)) {
                 continue;  // a quoted cell goes on in the next line
             }
-            record.clear();
+            if (record.TooLong()) {
+                importer.Error(recordLine, "the record (from this line to line " + std::to_string(lineNo) +
+                                               ") is longer than " + std::to_string(kMaxRecordBytes) + " bytes");
+                record.Clear();
+                continue;
+            }
+            const std::vector<std::string> cells = record.Cells();
+            record.Clear();
             if (cells.size() == 1 && cells[0].empty()) {
                 continue;  // an empty line
             }
@@ -503,8 +616,10 @@ int ImportJournalCsv(const std::string& dbPath, const std::string& dataId, const
             }
             importer.Row(recordLine, cells);
         }
-        if (!record.empty()) {
-            importer.Error(recordLine, "a quoted cell is not closed");
+        if (!record.Empty()) {
+            importer.Error(recordLine, record.TooLong() ? "a quoted cell is not closed (the record is longer than " +
+                                                              std::to_string(kMaxRecordBytes) + " bytes)"
+                                                        : std::string("a quoted cell is not closed"));
         }
         if (!importer.HasHeader() && result->errors.empty()) {
             importer.Error(0, "the file has no header row");

@@ -13,7 +13,9 @@
 // Accounts and departments other than 0 must exist in the data.
 //
 // All rows go in one transaction: when any row is bad, nothing is imported
-// and every bad row is reported with its line number in the file.
+// and every bad row is reported with its line number in the file. A line or
+// a record (with its quoted line ends) over 1 MiB and a cell over 64 KiB
+// are bad; messages show at most 40 bytes of a cell.
 #pragma once
 
 #include <string>

@@ -2,9 +2,9 @@
 
 #include <sqlite3.h>
 #include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
+#include <limits>
 #include <system_error>
 
 #include "engine/EngineTypes.h"
@@ -19,26 +19,13 @@ namespace {
 // arithmetic then stays far from the 64-bit limits).
 constexpr std::uint64_t kMaxSplitSpan = std::uint64_t{1} << 62;
 
-// The cores this process may run on (its affinity mask, which a container
-// or taskset may narrow), at least 1.
-std::int64_t UsableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        return std::max(1, CPU_COUNT(&set));
-    }
-    return std::max<std::int64_t>(1, std::thread::hardware_concurrency());
-}
-
 }  // namespace
 
 int JournalLineReader::Start(sqlite3* db, const JournalWalkQuery& query, std::unique_ptr<JournalLineReader>* reader)
 {
     reader->reset();
-    const char* file = db != nullptr ? sqlite3_db_filename(db, "main") : nullptr;
-    if (file == nullptr || *file == '\0') {
-        return Failure(engine::kStorageError, "the ledger has no file a journal walk can read");
+    if (db == nullptr) {
+        return Failure(engine::kNotConnected, "not connected");
     }
     std::unique_ptr<JournalLineReader> created(new JournalLineReader());
     JournalLineReader& r = *created;
@@ -75,18 +62,20 @@ int JournalLineReader::Start(sqlite3* db, const JournalWalkQuery& query, std::un
     }
     r.m_lastLine = lastLine;
 
-    // Each worker reads within one transaction of its own. In a ledger with
-    // a write-ahead log, writers are not kept out by readers, and two
-    // workers could read two states of the journal: there one worker reads.
-    Statement journalMode(db, "PRAGMA journal_mode");
-    const bool writeAheadLog = journalMode.Valid() && journalMode.Step() == SQLITE_ROW &&
-                               journalMode.Text(0) == std::string_view("wal");
-    const std::int64_t cores = UsableCores();
-    const std::int64_t workers = writeAheadLog ? 1 : std::min<std::int64_t>({kMaxWorkers, r.m_ranges, cores});
-    for (std::int64_t i = 0; i < workers; ++i) {
+    // The workers read on the span's reader connections, each inside the
+    // span's read transaction.
+    bool lost = false;
+    r.m_borrowed = BorrowSpanReaders(static_cast<std::size_t>(r.m_ranges), &lost);  // no more than ranges
+    if (r.m_borrowed.empty()) {
+        return Failure(engine::kStorageError,
+                       lost ? "a reader of the ledger no longer reads the state of the run"
+                            : "no reader of the ledger for a journal walk (no read span, or a write-ahead log "
+                              "that this process may not write)");
+    }
+    for (SpanReader* conn : r.m_borrowed) {
         r.m_workers.push_back(std::make_unique<Worker>());
-        if (const int code = r.OpenWorker(*r.m_workers.back(), file, query); code != 0) {
-            return code;  // the destructor closes what was opened
+        if (const int code = r.OpenWorker(*r.m_workers.back(), conn, query); code != 0) {
+            return code;  // the destructor gives back what was borrowed
         }
     }
     for (std::size_t i = 0; i < r.m_workers.size(); ++i) {
@@ -100,17 +89,16 @@ int JournalLineReader::Start(sqlite3* db, const JournalWalkQuery& query, std::un
     return 0;
 }
 
-int JournalLineReader::OpenWorker(Worker& worker, const std::string& file, const JournalWalkQuery& query)
+int JournalLineReader::OpenWorker(Worker& worker, SpanReader* conn, const JournalWalkQuery& query)
 {
-    worker.stop = &m_stop;
-    worker.fill.valuesPerLine = query.valuesPerLine;
-    if (sqlite3_open_v2(file.c_str(), &worker.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-        sqlite3_busy_handler(worker.db, WaitForWriter, &worker) != SQLITE_OK ||
-        RegisterJournalLineBatch(worker.db, &worker.fill) != SQLITE_OK ||
-        sqlite3_exec(worker.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(worker.db, query.sql.c_str(), -1, &worker.stmt, nullptr) != SQLITE_OK) {
-        return Failure(engine::kStorageError, std::string("cannot prepare a journal walk's reader: ") +
-                                                  (worker.db != nullptr ? sqlite3_errmsg(worker.db) : "no memory"));
+    worker.conn = conn;
+    conn->stop = &m_stop;
+    conn->fill.valuesPerLine = query.valuesPerLine;
+    conn->fill.badValue = false;
+    if (sqlite3_prepare_v2(conn->db, query.sql.c_str(), -1, &worker.stmt, nullptr) != SQLITE_OK) {
+        worker.finished = true;
+        return Failure(engine::kStorageError,
+                       std::string("cannot prepare a journal walk's reader: ") + sqlite3_errmsg(conn->db));
     }
     sqlite3_bind_text(worker.stmt, kWalkDataParameter, query.dataId.data(), static_cast<int>(query.dataId.size()),
                       SQLITE_TRANSIENT);
@@ -129,8 +117,8 @@ JournalLineReader::~JournalLineReader()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
         for (const auto& worker : m_workers) {
-            if (!worker->closed && worker->db != nullptr) {
-                sqlite3_interrupt(worker->db);
+            if (!worker->finished) {
+                sqlite3_interrupt(worker->conn->db);
             }
         }
     }
@@ -139,26 +127,28 @@ JournalLineReader::~JournalLineReader()
         if (worker->thread.joinable()) {
             worker->thread.join();
         }
-        if (!worker->closed) {
-            Close(*worker);  // never started
-        }
+        sqlite3_finalize(worker->stmt);  // never started, or failed to start
+        worker->stmt = nullptr;
     }
+    ReturnSpanReaders(m_borrowed);
 }
 
-void JournalLineReader::Close(Worker& worker)
+bool JournalLineReader::OrderBatch(JournalLineBatch& fill, std::int64_t* lastLine)
 {
-    sqlite3_finalize(worker.stmt);
-    worker.stmt = nullptr;
-    sqlite3_close(worker.db);
-    worker.db = nullptr;
-}
-
-int JournalLineReader::WaitForWriter(void* self, int /*attempt*/)
-{
-    // A worker waits for another writer like the engine's connection does,
-    // and not at all once the walk is stopped.
-    auto* worker = static_cast<Worker*>(self);
-    return *worker->stop ? 0 : WaitForOtherWriter(&worker->waitedMs);
+    const auto first = fill.lines.begin();
+    const auto end = first + static_cast<std::ptrdiff_t>(fill.count);
+    const auto byLine = [](const JournalLineBatch::Line& a, const JournalLineBatch::Line& b) { return a[0] < b[0]; };
+    if (!std::is_sorted(first, end, byLine)) {
+        std::sort(first, end, byLine);
+    }
+    if (fill.count == 0) {
+        return true;
+    }
+    if (fill.lines[0][0] <= *lastLine) {
+        return false;
+    }
+    *lastLine = fill.lines[fill.count - 1][0];
+    return true;
 }
 
 std::int64_t JournalLineReader::RangeFirst(std::int64_t range) const
@@ -175,12 +165,14 @@ std::int64_t JournalLineReader::RangeLast(std::int64_t range) const
 void JournalLineReader::Read(int index)
 {
     Worker& worker = *m_workers[static_cast<std::size_t>(index)];
+    JournalLineBatch& fill = worker.conn->fill;
     pthread_setname_np(pthread_self(), "journal-reader");  // as tools like top and perf show it
     const auto workers = static_cast<std::int64_t>(m_workers.size());
     for (std::int64_t range = index; range < m_ranges && !m_stop; range += workers) {
         sqlite3_reset(worker.stmt);
         sqlite3_bind_int64(worker.stmt, kWalkFirstLineParameter, RangeFirst(range));
         sqlite3_bind_int64(worker.stmt, kWalkLastLineParameter, RangeLast(range));
+        std::int64_t lastLine = std::numeric_limits<std::int64_t>::min();
         int rc = SQLITE_ROW;
         while (rc == SQLITE_ROW) {
             {
@@ -189,21 +181,30 @@ void JournalLineReader::Read(int index)
                 if (m_stop) {
                     break;
                 }
-                worker.fill.lines = std::move(worker.free.back());
+                fill.lines = std::move(worker.free.back());
                 worker.free.pop_back();
             }
-            worker.fill.count = 0;
+            fill.count = 0;
             rc = sqlite3_step(worker.stmt);
+            // The lines taken before a failure are handed out before it.
+            const bool ordered = OrderBatch(fill, &lastLine);
+            std::string detail;
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                detail = fill.badValue ? "journal line " + std::to_string(fill.badLine) + ": a value is no integer"
+                                       : sqlite3_errmsg(worker.conn->db);
+            } else if (!ordered) {
+                rc = SQLITE_ERROR;
+                detail = "the journal's lines came out of line number order";
+            }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                if (worker.fill.count > 0) {
-                    worker.items.push_back(Item{std::move(worker.fill.lines), worker.fill.count, false, 0, {}});
+                if (fill.count > 0 && ordered) {
+                    worker.items.push_back(Item{std::move(fill.lines), fill.count, false, 0, false, {}});
                 } else {
-                    worker.free.push_back(std::move(worker.fill.lines));
+                    worker.free.push_back(std::move(fill.lines));
                 }
                 if (rc != SQLITE_ROW) {
-                    worker.items.push_back(
-                        Item{{}, 0, true, rc, rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(worker.db)});
+                    worker.items.push_back(Item{{}, 0, true, rc, fill.badValue, std::move(detail)});
                 }
             }
             m_changed.notify_all();
@@ -212,12 +213,12 @@ void JournalLineReader::Read(int index)
             break;  // failed or stopped: the walk ends with this range
         }
     }
-    // Release the read lock as soon as the reading is over.
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        worker.closed = true;
-    }
-    Close(worker);
+    // The statement ends here; the connection keeps the span's transaction
+    // for the next walk.
+    sqlite3_finalize(worker.stmt);
+    worker.stmt = nullptr;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    worker.finished = true;
 }
 
 const JournalLineBatch::Line* JournalLineReader::NextBatch()
@@ -246,6 +247,7 @@ const JournalLineBatch::Line* JournalLineReader::NextBatch()
         if (item.code != SQLITE_DONE) {
             m_ended = true;
             m_endCode = item.code;
+            m_endBadValue = item.badValue;
             m_endDetail = item.detail;
             return nullptr;
         }

@@ -9,9 +9,8 @@
 // and the caller works on the lines it has. Each worker holds at most a few
 // batches, so memory does not grow with the journal.
 //
-// The walk keeps a read transaction open on the engine's connection while
-// it lasts (see ClRuleShiwake): no writer can commit in between, and every
-// connection sees the same journal.
+// The workers read on the connections of the read span under way
+// (ReadSpan.h), so they see the ledger the engine's connection sees.
 #pragma once
 
 #include <atomic>
@@ -27,6 +26,7 @@
 
 #include "ledger/JournalLineBatch.h"
 #include "ledger/JournalQuery.h"
+#include "ledger/ReadSpan.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,25 +36,26 @@ namespace ledger {
 class JournalLineReader {
 public:
     // Finds the data's line numbers on db (the engine's connection, inside
-    // the walk's read transaction), opens the workers' connections on its
-    // file, prepares the query there and starts reading. 0 and *reader, or
-    // an engine code.
+    // a read span), borrows the span's reader connections, prepares the
+    // query there and starts reading. 0 and *reader, or an engine code.
     static int Start(sqlite3* db, const JournalWalkQuery& query, std::unique_ptr<JournalLineReader>* reader);
     // Stops the workers (at once, also while SQLite waits for a writer) and
-    // closes their connections.
+    // gives their connections back to the span.
     ~JournalLineReader();
     JournalLineReader(const JournalLineReader&) = delete;
     JournalLineReader& operator=(const JournalLineReader&) = delete;
 
     // The next line (query.valuesPerLine values), valid until the next call;
     // null once the walk has no more lines: then EndCode() is SQLITE_DONE,
-    // or the SQLite code of a failure described by EndDetail().
+    // or the SQLite code of a failure described by EndDetail();
+    // EndedOnBadValue() tells a value that is no integer from other failures.
     const JournalLineBatch::Line* Next()
     {
         return m_next < m_current.count ? &m_current.lines[m_next++] : NextBatch();
     }
     int EndCode() const { return m_endCode; }
     const std::string& EndDetail() const { return m_endDetail; }
+    bool EndedOnBadValue() const { return m_endBadValue; }
 
 private:
     // A range holds about kLinesPerRange of the data's lines (judged by the
@@ -63,7 +64,6 @@ private:
     static constexpr std::int64_t kLinesPerRange = 4096;
     static constexpr std::size_t kBatchesPerWorker = kLinesPerRange / JournalLineBatch::kCapacity + 2;
     static constexpr std::int64_t kMaxRanges = 1 << 20;
-    static constexpr int kMaxWorkers = 2;
 
     // What a worker hands over, in order: batches of a range, then the end
     // of the range (SQLITE_DONE, or the code and detail of a failure).
@@ -72,38 +72,38 @@ private:
         std::size_t count = 0;
         bool rangeEnd = false;
         int code = 0;
+        bool badValue = false;
         std::string detail;
     };
 
     struct Worker {
         // The worker thread's own.
-        sqlite3* db = nullptr;
+        SpanReader* conn = nullptr;
         sqlite3_stmt* stmt = nullptr;
-        JournalLineBatch fill;
-        int waitedMs = 0;
-        std::atomic<bool>* stop = nullptr;
         // Shared, under the reader's mutex.
         std::deque<Item> items;
         std::vector<std::vector<JournalLineBatch::Line>> free;
-        bool closed = false;  // the connection is (being) closed
+        bool finished = false;  // the worker reads no more
         std::thread thread;
     };
 
     JournalLineReader() = default;
-    int OpenWorker(Worker& worker, const std::string& file, const JournalWalkQuery& query);
+    int OpenWorker(Worker& worker, SpanReader* conn, const JournalWalkQuery& query);
+    // Puts a batch in line order; false when its lines overlap the lines
+    // handed over before it in the range (*lastLine).
+    static bool OrderBatch(JournalLineBatch& fill, std::int64_t* lastLine);
     void Read(int index);
     const JournalLineBatch::Line* NextBatch();
     // Line numbers of range r.
     std::int64_t RangeFirst(std::int64_t r) const;
     std::int64_t RangeLast(std::int64_t r) const;
-    static int WaitForWriter(void* worker, int attempt);
-    static void Close(Worker& worker);
 
     std::int64_t m_firstLine = 0;   // of the data
     std::int64_t m_lastLine = 0;
     std::uint64_t m_rangeSpan = 0;  // line numbers per range
     std::int64_t m_ranges = 0;
     std::vector<std::unique_ptr<Worker>> m_workers;
+    std::vector<SpanReader*> m_borrowed;
 
     // The walk's own (the caller's thread).
     Item m_current;
@@ -112,6 +112,7 @@ private:
     std::int64_t m_range = 0;  // the range being handed out
     bool m_ended = false;
     int m_endCode = 0;
+    bool m_endBadValue = false;
     std::string m_endDetail;
 
     std::mutex m_mutex;

@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 namespace ledger {
 
@@ -152,6 +155,65 @@ int Exec(sqlite3* db, const char* sql)
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+// A column as pragma_table_info describes it.
+struct ColumnShape {
+    std::string name;
+    std::string type;
+    bool notNull = false;
+    int keyIndex = 0;  // position in the primary key, 0 for none
+};
+
+int ReadColumns(sqlite3* db, const char* table, std::vector<ColumnShape>* columns, bool* strict)
+{
+    columns->clear();
+    *strict = false;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT strict FROM pragma_table_list WHERE schema = 'main' AND name = ?1", -1,
+                                &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    sqlite3_bind_text(stmt, 1, table, -1, SQLITE_STATIC);
+    rc = sqlite3_step(stmt);
+    *strict = rc == SQLITE_ROW && sqlite3_column_int(stmt, 0) != 0;
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        return rc;
+    }
+    rc = sqlite3_prepare_v2(db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info(?1)", -1, &stmt,
+                            nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    sqlite3_bind_text(stmt, 1, table, -1, SQLITE_STATIC);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto text = [stmt](int column) {
+            const unsigned char* value = sqlite3_column_text(stmt, column);
+            return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+        };
+        columns->push_back({text(0), text(1), sqlite3_column_int(stmt, 2) != 0, sqlite3_column_int(stmt, 3)});
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The key of a table, e.g. "(data_id, line_no)"; empty for none.
+std::string KeyOf(const std::vector<ColumnShape>& columns)
+{
+    std::vector<const ColumnShape*> key;
+    for (const ColumnShape& column : columns) {
+        if (column.keyIndex > 0) {
+            key.push_back(&column);
+        }
+    }
+    std::sort(key.begin(), key.end(), [](const ColumnShape* a, const ColumnShape* b) { return a->keyIndex < b->keyIndex; });
+    std::string text;
+    for (const ColumnShape* column : key) {
+        text += (text.empty() ? "(" : ", ") + column->name;
+    }
+    return text.empty() ? text : text + ")";
+}
+
 }  // namespace
 
 int CreateSchema(sqlite3* db)
@@ -222,6 +284,59 @@ int UpgradeSchema(sqlite3* db)
         return rc;
     }
     return Exec(db, "COMMIT");
+}
+
+int CheckLedgerColumns(sqlite3* db, std::string* problem)
+{
+    problem->clear();
+    // The tables as this engine creates them, to compare with.
+    sqlite3* reference = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &reference, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = Exec(reference, kSchemaSql);
+    }
+    for (std::size_t t = 0; rc == SQLITE_OK && t < std::size(kCoreTables) && problem->empty(); ++t) {
+        const char* table = kCoreTables[t];
+        std::vector<ColumnShape> wanted;
+        std::vector<ColumnShape> found;
+        bool wantedStrict = false;
+        bool strict = false;
+        rc = ReadColumns(reference, table, &wanted, &wantedStrict);
+        if (rc == SQLITE_OK) {
+            rc = ReadColumns(db, table, &found, &strict);
+        }
+        if (rc != SQLITE_OK) {
+            break;
+        }
+        if (wantedStrict && !strict) {
+            *problem = std::string(table) + " is no STRICT table";
+            break;
+        }
+        for (const ColumnShape& want : wanted) {
+            const auto have = std::find_if(found.begin(), found.end(),
+                                           [&want](const ColumnShape& c) { return c.name == want.name; });
+            if (have == found.end()) {
+                continue;
+            }
+            const std::string column = std::string(table) + "." + want.name;
+            if (have->type != want.type) {
+                *problem = column + " is " + (have->type.empty() ? "of no type" : have->type) + ", not " + want.type;
+            } else if (want.notNull && !have->notNull) {
+                *problem = column + " may be NULL";
+            }
+            if (!problem->empty()) {
+                break;
+            }
+        }
+        if (problem->empty() && KeyOf(found) != KeyOf(wanted)) {
+            *problem = std::string(table) + " has not the key " + KeyOf(wanted);
+        }
+    }
+    sqlite3_close(reference);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    return problem->empty() ? SQLITE_OK : SQLITE_SCHEMA;
 }
 
 int CheckLedgerTables(sqlite3* db, std::string* missingTable)

@@ -22,4 +22,12 @@ int UpgradeSchema(sqlite3* db);
 // file cannot be read as a database (SQLITE_NOTADB for a foreign file).
 int CheckLedgerTables(sqlite3* db, std::string* missingTable);
 
+// SQLITE_OK when every core table is STRICT and every column it has of the
+// ledger's own tables has the declared type, NOT NULL where the ledger has
+// it, and the table's key. SQLITE_SCHEMA with what is wrong (e.g.
+// "journal.debit_amount is TEXT, not INTEGER") in *problem, or another
+// SQLite code when the schema cannot be read. A missing column is not
+// reported here: the statements that read it fail.
+int CheckLedgerColumns(sqlite3* db, std::string* problem);
+
 }  // namespace ledger

@@ -6,6 +6,7 @@
 #include "engine/EngineTypes.h"
 #include "ledger/JournalLineBatch.h"
 #include "ledger/LedgerSchema.h"
+#include "ledger/ReadSpan.h"
 #include "platform/Cp932.h"
 
 namespace ledger {
@@ -60,6 +61,16 @@ int WaitForOtherWriter(int* waitedMs)
     return 1;
 }
 
+std::uint64_t ConnectionSerial()
+{
+    return State().serial;
+}
+
+void UseSessionWait(sqlite3* db)
+{
+    sqlite3_busy_handler(db, WaitForOtherWriterOfSession, &State());
+}
+
 sqlite3* Database()
 {
     return State().db;
@@ -98,6 +109,14 @@ int OpenDatabase(const std::string& hostPath, std::string* userMessage)
         }
         return Failure(engine::kBadLedger, missingTable.empty() ? reason : "missing table " + missingTable);
     }
+    std::string problem;
+    if (CheckLedgerColumns(db, &problem) != SQLITE_OK) {
+        const std::string reason = problem.empty() ? sqlite3_errmsg(db) : problem;
+        sqlite3_close(db);
+        *userMessage = problem.empty() ? "台帳ファイルを読めません。\n" + shown
+                                       : "台帳の表の形式が正しくありません（" + problem + "）。\n" + shown;
+        return Failure(engine::kBadLedger, problem.empty() ? reason : "the ledger's tables are not as made: " + problem);
+    }
     if (UpgradeSchema(db) != SQLITE_OK || RegisterJournalLineBatch(db, nullptr) != SQLITE_OK) {
         const std::string reason = sqlite3_errmsg(db);
         sqlite3_close(db);
@@ -113,6 +132,7 @@ void CloseDatabase()
 {
     SessionState& state = State();
     if (state.db != nullptr) {
+        AbandonReadSpans();
         sqlite3_close_v2(state.db);
         state.db = nullptr;
     }
@@ -124,7 +144,7 @@ bool ReadStamp(std::uint64_t stamp[3])
     if (db == nullptr) {
         return false;
     }
-    bool reading = false;
+    bool reading = InReadSpan();
     for (sqlite3_stmt* stmt = sqlite3_next_stmt(db, nullptr); stmt != nullptr; stmt = sqlite3_next_stmt(db, stmt)) {
         if (sqlite3_stmt_busy(stmt)) {
             reading = true;

@@ -14,6 +14,13 @@ namespace ledger {
 // The open ledger, or null when the engine is not connected.
 sqlite3* Database();
 
+// Counts the connections opened: tells a connection from a later one.
+std::uint64_t ConnectionSerial();
+
+// Makes db wait for other writers on the engine connection's own budget
+// (WaitForOtherWriter); for connections used on the engine's thread only.
+void UseSessionWait(sqlite3* db);
+
 // Opens the ledger file at hostPath (UTF-8) for reading and writing and
 // checks that it is a ledger. 0 on success; otherwise kBadLedger and, in
 // *userMessage, what the user is told (code page 932).
@@ -27,7 +34,8 @@ void CloseDatabase();
 int WaitForOtherWriter(int* waitedMs);
 
 // Identifies the state of the ledger while a read transaction of this
-// connection is open (a statement is being stepped): equal stamps mean
+// connection is open (a statement is being stepped, or a read span is
+// under way): equal stamps mean
 // nothing changed in between. False when no read transaction is open, so
 // that no state can be vouched for.
 bool ReadStamp(std::uint64_t stamp[3]);

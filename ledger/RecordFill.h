@@ -19,6 +19,10 @@ namespace ledger {
 // is left empty, the user is told which ledger value (what, e.g.
 // "company_data.company_name") cannot be shown, and kBadValue is returned.
 int CopyRecordText(char* field, std::size_t fieldSize, std::string_view utf8, std::string_view what);
+// The same for a text that reaches the report as it is (the company data's
+// texts): a control character (U+0000..U+001F, U+007F..U+009F) is refused
+// like a character without a Shift_JIS form.
+int CopyRecordName(char* field, std::size_t fieldSize, std::string_view utf8, std::string_view what);
 
 // True when value fits the integral type T; then *out holds it.
 template <typename T>

@@ -1,5 +1,6 @@
 #include "platform/WindowEvents.h"
 
+#include "platform/DialogSummary.h"
 #include "platform/Transcript.h"
 
 namespace platform {
@@ -97,6 +98,14 @@ void RecordDialogOpen(const DialogTemplate& dialogTemplate, bool modeless)
 void RecordDialogClose(int templateId, int result)
 {
     AppendTranscript(TranscriptEvent("dialog-close").Number("id", templateId).Number("result", result));
+}
+
+void RecordDialogClose(const DialogTemplate& dialogTemplate, const DialogWindow& window, int result)
+{
+    AppendTranscript(TranscriptEvent("dialog-close")
+                         .Number("id", dialogTemplate.id)
+                         .Number("result", result)
+                         .Utf8("state", DescribeDialogState(dialogTemplate, window)));
 }
 
 void RecordSaveFile(const DialogWindow* owner, const SaveFileRequest& request,

@@ -34,6 +34,8 @@ void RecordMessageBox(const DialogWindow* owner, std::string_view caption, std::
                       win32::UINT style, int reply);
 void RecordDialogOpen(const DialogTemplate& dialogTemplate, bool modeless);
 void RecordDialogClose(int templateId, int result);
+// A modal dialog closed: also the state it ended with (DialogSummary.h).
+void RecordDialogClose(const DialogTemplate& dialogTemplate, const DialogWindow& window, int result);
 void RecordSaveFile(const DialogWindow* owner, const SaveFileRequest& request,
                     const std::optional<std::string>& chosen);
 

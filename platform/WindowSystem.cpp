@@ -38,14 +38,14 @@ bool IsSet(const char* name)
     return value != nullptr && *value != '\0';
 }
 
-bool WantsQt()
+bool WantsQt(bool quiet = false)
 {
     const char* choice = std::getenv("TAXBRIDGE_UI");
     if (choice != nullptr && *choice != '\0') {
         if (std::strcmp(choice, "qt") == 0) {
             return true;
         }
-        if (std::strcmp(choice, "memory") != 0) {
+        if (std::strcmp(choice, "memory") != 0 && !quiet) {
             std::fprintf(stderr, "TaxBridge: TAXBRIDGE_UI=%s is neither qt nor memory; using memory.\n", choice);
         }
         return false;
@@ -138,6 +138,12 @@ WindowSystem& CurrentWindowSystem()
         windowSystem = CreateChosenWindowSystem();
     }
     return *windowSystem;
+}
+
+bool ConsoleSpeaks()
+{
+    const std::unique_ptr<WindowSystem>& windowSystem = Installed();
+    return windowSystem ? windowSystem->SpeaksOnConsole() : !WantsQt(true);
 }
 
 std::unique_ptr<WindowSystem> InstallWindowSystem(std::unique_ptr<WindowSystem> windowSystem)

@@ -121,11 +121,18 @@ public:
                                                        const SaveFileRequest& request) = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
+    // True when what is shown is also told on standard error (a window
+    // system without windows).
+    virtual bool SpeaksOnConsole() const { return false; }
 };
 
 // The window system of this process: the one installed last, else the one
 // that TAXBRIDGE_UI (or the presence of a display) chooses.
 WindowSystem& CurrentWindowSystem();
+// Whether the run tells the terminal what it shows: the installed window
+// system's answer, or, before one is made, whether the environment chooses
+// the memory window system (nothing is made to find out).
+bool ConsoleSpeaks();
 // Installs a window system (tests, tools); returns the previous one.
 std::unique_ptr<WindowSystem> InstallWindowSystem(std::unique_ptr<WindowSystem> windowSystem);
 

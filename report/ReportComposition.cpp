@@ -42,10 +42,14 @@ ReportOutcome WriteReport(const char* outputPath, const ReportContext& context, 
          "連動情報の出力に失敗しました。\n\n出力を続けますか？"},
     };
 
+    // The report goes to a new file beside the path, which replaces the path
+    // only when it is whole. A file that cannot be created (or a path that
+    // cannot be replaced) shows as the failure of every section.
     platform::File file;
+    if (outputPath != nullptr)
+        file.Open(outputPath, platform::File::modeCreate | platform::File::modeWrite | platform::File::modeReplace);
     ReportWriter writer;
-    // A file that cannot be created shows as the failure of every section.
-    writer.Open(&file, outputPath);
+    writer.Bind(&file, outputPath);
     writer.WriteText(kDeclaration);
     writer.StartElement(kRoot, 0);
 
@@ -62,15 +66,18 @@ ReportOutcome WriteReport(const char* outputPath, const ReportContext& context, 
             }
         }
     } catch (...) {
-        // No partial file that could be taken for a report.
+        // No partial file that could be taken for a report: the new file is
+        // removed, the earlier one stays.
         writer.Close();
-        if (outputPath != nullptr)
-            win32::DeleteFileA(outputPath);
         throw;
     }
     // The end of the root is part of a whole report: a file that ends
-    // without it is incomplete even when every section went through.
+    // without it is incomplete even when every section went through. Only a
+    // whole report replaces what was at the path; otherwise the earlier file
+    // stays as it was.
     if (!writer.EndElement(kRoot, 0))
+        failed = true;
+    if (!failed && !writer.Commit())
         failed = true;
     writer.Close();
     return failed ? ReportOutcome::Incomplete : ReportOutcome::Completed;

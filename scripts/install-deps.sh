@@ -9,7 +9,7 @@ else
   packages=(cmake g++ ninja-build pkg-config libsqlite3-dev sqlite3 libicu-dev
             libgtest-dev libgmock-dev libbenchmark-dev
             qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libxcb1-dev fonts-ipafont-gothic
-            xvfb xauth xdotool openbox)
+            xvfb xauth xdotool openbox chromium nlohmann-json3-dev)
 fi
 
 missing=()

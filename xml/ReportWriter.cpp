@@ -27,6 +27,21 @@ int ReportWriter::Open(platform::File* file, const char* path)
     }
 }
 
+void ReportWriter::Bind(platform::File* file, const char* path)
+{
+    Close();
+    m_pFile = file;
+    m_strPath = path != nullptr ? path : "";
+}
+
+int ReportWriter::Commit()
+{
+    // A file closed by a failed line was removed already.
+    if (m_pFile == nullptr || !m_pFile->IsOpen())
+        return 0;
+    return m_pFile->Commit() ? 1 : 0;
+}
+
 int ReportWriter::WriteText(const char* text)
 {
     return WriteBytes(text == nullptr ? std::string_view() : std::string_view(text));

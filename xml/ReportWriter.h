@@ -20,10 +20,17 @@ public:
     ReportWriter& operator=(const ReportWriter&) = delete;
 
     // Binds the caller's file object and creates (or truncates) the path on
-    // it for writing, unshared. 0 when open; -1 when file or path is null
-    // (nothing bound) or the file cannot be opened (bound, so every later
-    // write returns 0).
+    // it for writing, unshared, never through a symbolic link. 0 when open;
+    // -1 when file or path is null (nothing bound) or the file cannot be
+    // opened (bound, so every later write returns 0).
     int Open(platform::File* file, const char* path);
+    // Binds a file object the caller has opened (or tried to open) itself,
+    // for instance with File::modeReplace; an unopened one fails every write.
+    void Bind(platform::File* file, const char* path);
+    // Commits the bound file (File::Commit: a replacement takes the place of
+    // its path) and closes it: 1, or 0 when it cannot, or when a line could
+    // not be written before.
+    int Commit();
 
     // Writes the text unchanged: 1, or 0 when it cannot be written.
     int WriteText(const char* text);
@@ -45,7 +52,7 @@ public:
     int EndElement(const char* name, int level);
 
     // Closes the bound file, if any, and unbinds it; returns 0. Harmless when
-    // called again.
+    // called again. A replacement that was not committed is removed.
     int Close();
 
     // The text with & > < " ' replaced by their entities; every other byte,

@@ -95,6 +95,10 @@ void Validate(const std::string& path, std::int32_t prescribed, const char* answ
     platform::MemoryDialogWindow dialog(kDialog, true);
     dialog.SetText(IDC_OUTPUT_PATH, path);
     const int valid = ValidateOutputPath(dialog, path, prescribed);
+    if (valid < 0) {
+        FUZZ_CHECK(prescribed != 0, "only a prescribed path that cannot be used fails the run");
+        return;
+    }
     if (valid == 0) {
         FUZZ_CHECK(dialog.GetFocus() == IDC_OUTPUT_PATH && dialog.IsAllSelected(IDC_OUTPUT_PATH),
                    "a refused path leaves the edit focused and selected");

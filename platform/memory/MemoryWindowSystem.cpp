@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/Console.h"
 #include "platform/Cp932.h"
+#include "platform/DialogSummary.h"
 #include "platform/Transcript.h"
 #include "platform/WindowEvents.h"
 
@@ -36,7 +38,7 @@ bool IsFullWidthDigit(std::string_view character)
 
 }  // namespace
 
-MemoryWindowSystem::MemoryWindowSystem() : m_answers(AnswersFromEnvironment()) {}
+MemoryWindowSystem::MemoryWindowSystem() : m_answers(AnswersFromEnvironment()), m_bSpeaks(true) {}
 
 MemoryWindowSystem::MemoryWindowSystem(AnswersFile answers) : m_answers(std::move(answers)) {}
 
@@ -50,11 +52,21 @@ void MemoryWindowSystem::CountAction()
     }
 }
 
+void MemoryWindowSystem::Say(std::string_view headline, std::string_view detailUtf8) const
+{
+    if (m_bSpeaks) {
+        SayOnConsole(ConsoleLines(headline, detailUtf8));
+    }
+}
+
 void MemoryWindowSystem::Note(const AnswerAction* action, const std::string& text) const
 {
     TranscriptEvent event("note");
     if (action != nullptr) {
         event.Utf8("file", m_answers.Name()).Number("line", action->line).Utf8("action", action->source);
+        Say(m_answers.Name() + " line " + std::to_string(action->line) + " \"" + action->source + "\": " + text);
+    } else {
+        Say(text);
     }
     event.Utf8("text", text);
     AppendTranscript(event);
@@ -66,6 +78,7 @@ int MemoryWindowSystem::MessageBox(DialogWindow* owner, std::string_view text, s
     const std::vector<MessageBoxButton> buttons = MessageBoxButtons(style);
     int reply = MessageBoxDefaultReply(style);
 
+    std::string answeredBy = "its default: the answers file gives no answer";
     const AnswerAction* next = m_answers.Peek();
     if (next != nullptr && next->kind == AnswerAction::Kind::Answer) {
         m_answers.Next();
@@ -76,12 +89,17 @@ int MemoryWindowSystem::MessageBox(DialogWindow* owner, std::string_view text, s
         }
         if (offered) {
             reply = next->reply;
+            answeredBy = m_answers.Name() + " line " + std::to_string(next->line);
         } else {
+            answeredBy = "its default";
             Note(next, std::string("the message box has no button \"") + MessageBoxReplyName(next->reply) +
                            "\": its default was taken");
         }
     }
 
+    Say(std::string("message box \"") + cp932::ToUtf8Lossy(caption) + "\" [" + MessageBoxIconName(style) + ", " +
+            MessageBoxButtonsName(style) + "], answered " + MessageBoxReplyName(reply) + " (" + answeredBy + "):",
+        cp932::ToUtf8Lossy(text));
     RecordMessageBox(owner, caption, text, style, reply);
     return reply;
 }
@@ -89,6 +107,8 @@ int MemoryWindowSystem::MessageBox(DialogWindow* owner, std::string_view text, s
 int MemoryWindowSystem::RunModal(const DialogTemplate& dialogTemplate, DialogHandler& handler, win32::HWND)
 {
     MemoryDialogWindow window(dialogTemplate, true);
+    const std::string title = cp932::ToUtf8Lossy(dialogTemplate.title != nullptr ? dialogTemplate.title : "");
+    Say("dialog \"" + title + "\" opened");
     RecordDialogOpen(dialogTemplate, false);
     handler.OnInitDialog(window);
     if (!window.Ended() && window.GetFocus() == 0) {
@@ -120,7 +140,9 @@ int MemoryWindowSystem::RunModal(const DialogTemplate& dialogTemplate, DialogHan
         }
     }
 
-    RecordDialogClose(dialogTemplate.id, window.Result());
+    Say("dialog \"" + title + "\" closed by " + DescribeDialogResult(dialogTemplate, window.Result()) + ", with:",
+        DescribeDialogState(dialogTemplate, window));
+    RecordDialogClose(dialogTemplate, window, window.Result());
     return window.Result();
 }
 
@@ -138,14 +160,18 @@ std::unique_ptr<DialogWindow> MemoryWindowSystem::CreateModeless(const DialogTem
 std::optional<std::string> MemoryWindowSystem::GetSaveFileName(DialogWindow* owner, const SaveFileRequest& request)
 {
     std::optional<std::string> chosen;
+    std::string answeredBy = "the answers file gives no save line";
     const AnswerAction* next = m_answers.Peek();
     if (next != nullptr && next->kind == AnswerAction::Kind::Save) {
         m_answers.Next();
         CountAction();
+        answeredBy = m_answers.Name() + " line " + std::to_string(next->line);
         if (!next->cancel) {
             chosen = next->text;
         }
     }
+    Say("save-file dialog \"" + cp932::ToUtf8Lossy(request.title) + "\": " +
+        (chosen ? cp932::ToUtf8Lossy(*chosen) : std::string("cancelled")) + " (" + answeredBy + ")");
 
     RecordSaveFile(owner, request, chosen);
     return chosen;

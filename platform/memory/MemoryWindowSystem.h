@@ -11,6 +11,11 @@
 // `answer`/`save` lines met while a dialog waits for input, are not performed
 // and are noted in the transcript. More than kMaxActions actions in one run
 // raise AnswersFileError.
+//
+// The window system made for a run (from the environment) also tells the
+// terminal what it shows, on standard error: each message box with the
+// answer and where it came from, each dialog opened and closed with the
+// state it ended with, and each answers-file line it could not perform.
 #pragma once
 
 #include <functional>
@@ -29,8 +34,10 @@ public:
     static constexpr int kMaxActions = 10000;
 
     // Reads the file named by TAXBRIDGE_ANSWERS (none when unset or empty);
-    // throws AnswersFileError when it cannot be read or understood.
+    // throws AnswersFileError when it cannot be read or understood. Speaks
+    // on the terminal.
     MemoryWindowSystem();
+    // Answers from the given file; silent on the terminal unless told.
     explicit MemoryWindowSystem(AnswersFile answers);
     ~MemoryWindowSystem() override;
 
@@ -48,6 +55,8 @@ public:
         }
     }
     int WaitCursorDepth() const { return m_nWaitCursor; }
+    bool SpeaksOnConsole() const override { return m_bSpeaks; }
+    void SetSpeaksOnConsole(bool speaks) { m_bSpeaks = speaks; }
 
     // Called after a modal dialog's initialisation (action null) and after
     // each action it received while still open; lets tests inspect controls.
@@ -61,11 +70,13 @@ private:
     // A control an action may address: known and enabled; else noted, null.
     MemoryControl* Target(MemoryDialogWindow& window, const AnswerAction& action);
     void Note(const AnswerAction* action, const std::string& text) const;
+    void Say(std::string_view headline, std::string_view detailUtf8 = {}) const;
     void CountAction();
 
     AnswersFile m_answers;
     int m_nActions = 0;
     int m_nWaitCursor = 0;
+    bool m_bSpeaks = false;
     ActionObserver m_observer;
 };
 

@@ -100,7 +100,7 @@ int QtWindowSystem::RunModal(const DialogTemplate& dialogTemplate, DialogHandler
     window.Exec();
     window.RethrowIfFailed();
 
-    RecordDialogClose(dialogTemplate.id, window.Result());
+    RecordDialogClose(dialogTemplate, window, window.Result());
     return window.Result();
 }
 

@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
+
+#include "report/ReportCheck.h"
 
 using namespace testsupport;
 
@@ -25,6 +29,26 @@ ComponentRun::ComponentRun(const std::string& sample)
     SetEngineSetting("settings_folder", Windows("settings") + "\\");
     SetEngineSetting("output_folder", "");
     SetAnswers("");
+}
+
+ComponentRun::~ComponentRun()
+{
+    static const std::string kEnd = "</REPORT>\r\n";
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(m_dir.Path(), error), end; !error && it != end;
+         it.increment(error)) {
+        if (!it->is_regular_file(error) || it->path().parent_path() == m_bin) {
+            continue;
+        }
+        const std::string content = ReadFile(it->path().string());
+        if (content.size() < kEnd.size() || content.compare(content.size() - kEnd.size(), kEnd.size(), kEnd) != 0) {
+            continue;
+        }
+        const report::ReportReading reading = report::ReadReport(content);
+        for (const report::ReportViolation& violation : reading.violations) {
+            ADD_FAILURE() << it->path().string() << ":" << violation.line << ": " << violation.text;
+        }
+    }
 }
 
 namespace {

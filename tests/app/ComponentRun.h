@@ -12,6 +12,11 @@
 class ComponentRun {
 public:
     explicit ComponentRun(const std::string& sample = "corporation");
+    // Every whole report the runs left in the folder (a file that ends with
+    // the end tag of REPORT) must follow the report format.
+    ~ComponentRun();
+    ComponentRun(const ComponentRun&) = delete;
+    ComponentRun& operator=(const ComponentRun&) = delete;
 
     // Replaces KestrelDef.ini beside the executables; nullopt removes it.
     void SetKestrelDef(const std::optional<std::string>& content);

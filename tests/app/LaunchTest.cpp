@@ -61,12 +61,13 @@ TEST(Launch, AWindowSystemThatCannotStartStillNotifiesTheLauncher)
 TEST(Launch, PrescribedPathWithCommasArrivesWhole)
 {
     // The launch string's commas stay in the path, where the path check
-    // refuses them; the dialog stays open until the user cancels.
+    // refuses them. The user cannot change a prescribed path: the run fails.
     ComponentRun run;
     run.SetAnswers("key F12\n");
     const auto result = run.Launch("TaxBridgePlus", {"--output", run.Windows("a,b") + "\\c.xml"});
-    EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_TRUE(run.Shown(U8(u8"データの出力先に不正な文字が含まれています。\n\n出力先を再入力してください。")));
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_TRUE(Contains(result.output, "lParam=2")) << result.output;
+    EXPECT_TRUE(run.Shown(U8(u8"データの出力先に不正な文字が含まれています。\n\nアプリケーションを終了します。")));
 }
 
 TEST(Launch, PrescribedPathIntoAMissingFolderIsCreatedOnRequest)

@@ -1,7 +1,12 @@
 // Journal-mode runs that write the report file Kestrel imports: where it
-// lands, its frame, the product information, and a report that cannot be
-// written completely.
+// lands, its frame, the product information, and a path that can take no
+// report.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "tests/app/ComponentRun.h"
 
@@ -9,9 +14,6 @@ using testsupport::U8;
 
 namespace {
 
-const std::string kSystemPrompt = U8(u8"システム情報の出力に失敗しました。\n\n出力を続けますか？");
-const std::string kBasicPrompt = U8(u8"基本情報の出力に失敗しました。\n\n出力を続けますか？");
-const std::string kDataPrompt = U8(u8"連動情報の出力に失敗しました。\n\n出力を続けますか？");
 const std::string kCompleted = U8(u8"消費税情報の出力が終了しました。\n\nアプリケーションを終了します。");
 
 bool StartsWith(const std::string& text, const std::string& start)
@@ -63,34 +65,57 @@ TEST(ReportRun, WithoutProductInformationTheEditionNamesItself)
     }
 }
 
-TEST(ReportRun, AReportOnAFullDeviceNeverEndsAsCompleted)
+TEST(ReportRun, AReportOnADeviceOrPipeIsRefusedBeforeAnythingIsWritten)
 {
+    // A device takes no report: /dev/full would swallow it with an error,
+    // /dev/null without one, and a named pipe would hold the run until a
+    // reader comes. The user is told and may choose another path; a
+    // launcher's path cannot be changed, so that run fails. A disk that
+    // fills up is simulated with a file-size limit in the fault runs.
+    const std::string notAFile =
+        U8(u8"指定された出力先は通常のファイルではない(名前付きパイプ、デバイスなど)ため、出力先に指定できません。");
     const struct {
         const char* name;
-        const char* answers;  // after the overwrite question of the existing device
-        std::vector<std::string> prompts;
-        bool incompleteWarning;
+        bool prescribed;
+        const char* path;  // "@": a named pipe in the run's folder
+        std::string message;
+        int result;
     } cases[] = {
-        {"No at the first prompt stops the output", "answer no\n", {kSystemPrompt}, false},
-        {"Yes to every prompt still fails the run", "answer yes\nanswer yes\nanswer yes\n",
-         {kSystemPrompt, kBasicPrompt, kDataPrompt}, true},
+        {"a device typed in the dialog, the user cancels", false, "Z:\\dev\\full",
+         notAFile + U8(u8"\n\n出力先を再入力してください。"), 1},
+        {"a device prescribed by the launcher", true, "Z:\\dev\\full",
+         notAFile + U8(u8"\n\nアプリケーションを終了します。"), 2},
+        {"a device that swallows everything", true, "Z:\\dev\\null",
+         notAFile + U8(u8"\n\nアプリケーションを終了します。"), 2},
+        {"a named pipe typed in the dialog", false, "@", notAFile + U8(u8"\n\n出力先を再入力してください。"), 1},
+        {"a named pipe prescribed by the launcher", true, "@", notAFile + U8(u8"\n\nアプリケーションを終了します。"), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ComponentRun run;
-        run.SetAnswers(std::string("set 1008 Z:\\dev\\full\nkey F12\nanswer yes\n") + c.answers);
-        const auto result = run.Run("TaxBridgeStd");
-        EXPECT_EQ(result.exitCode, 2) << result.output;
-        std::vector<std::string> prompts;
-        bool warned = false;
-        for (const std::string& text : run.MessageTexts()) {
-            if (Contains(text, U8(u8"出力を続けますか"))) {
-                prompts.push_back(text);
-            }
-            warned = warned || Contains(text, U8(u8"不完全"));
+        if (c.path[0] == 'Z' && geteuid() != 0) {
+            // Z: is the host's root, whose drive check only root passes.
+            std::printf("skipped for this user: %s (Z: is refused first)\n", c.name);
+            continue;
         }
-        EXPECT_EQ(prompts, c.prompts);
-        EXPECT_EQ(warned, c.incompleteWarning);
+        ComponentRun run;
+        std::string path = c.path;
+        if (path == "@") {
+            ASSERT_EQ(mkfifo(run.Host("pipe.xml").c_str(), 0600), 0);
+            path = run.Windows("pipe.xml");
+        }
+        testsupport::ProcessResult result;
+        if (c.prescribed) {
+            run.SetAnswers("key F12\n");
+            result = run.Launch("TaxBridgeStd", {"--output", path});
+        } else {
+            run.SetAnswers("set 1008 " + path + "\nkey F12\n");
+            result = run.Run("TaxBridgeStd");
+        }
+        EXPECT_EQ(result.exitCode, c.result) << result.output;
+        EXPECT_TRUE(run.Shown(c.message)) << testing::PrintToString(run.MessageTexts());
+        for (const std::string& text : run.MessageTexts()) {
+            EXPECT_FALSE(Contains(text, U8(u8"出力を続けますか"))) << "nothing was written";
+        }
         EXPECT_FALSE(run.Shown(kCompleted));
         EXPECT_FALSE(testsupport::FileExists(run.SettingsFile("TaxBridgeStd"))) << "a failed run remembers nothing";
     }

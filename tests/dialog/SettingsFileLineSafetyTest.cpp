@@ -1,6 +1,6 @@
 // The settings file never stores a key or value that could make one line
 // pass for another: a line end in the user id or the output path, or a colon
-// in the user id.
+// in the user id (whose user is told, since nothing else would show it).
 #include <filesystem>
 #include <string>
 
@@ -32,17 +32,24 @@ TEST_F(SettingsFileLineSafetyTest, RefusesWhatWouldSplitOrShadowALine)
         const char* name;
         std::string user;
         std::string path;
+        std::string refusal;  // UTF-8; empty: nothing to tell
     };
+    const std::string colonRefusal =
+        dialogtest::U8(u8"ユーザーIDに「:」が含まれているため、今回の集計条件は保存されません。\n\n"
+                       u8"次回は、集計期間などの集計条件を指定しなおしてください。");
     const Case cases[] = {
-        {"line feed in the path forges another user's line", "USR01", "C:\\x.xml\nOTHER/1/1:0/9/9/C:\\forged.xml"},
-        {"carriage return in the path", "USR01", "C:\\x.xml\r"},
-        {"line feed in the user id", "\n", "C:\\x.xml"},
-        {"carriage return in the user id", "USR\r01", "C:\\x.xml"},
-        {"colon in the user id", "A/1/1:x", "C:\\x.xml"},
+        {"line feed in the path forges another user's line", "USR01", "C:\\x.xml\nOTHER/1/1:0/9/9/C:\\forged.xml", ""},
+        {"carriage return in the path", "USR01", "C:\\x.xml\r", ""},
+        {"line feed in the user id", "\n", "C:\\x.xml", ""},
+        {"carriage return in the user id", "USR\r01", "C:\\x.xml", ""},
+        {"colon in the user id", "A/1/1:x", "C:\\x.xml", colonRefusal},
+        {"a colon alone", ":", "C:\\x.xml", colonRefusal},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(For(c.user).Write(4, 3, c.path, 0), 0);
+        std::string refusal;
+        EXPECT_EQ(For(c.user).Write(4, 3, c.path, 0, &refusal), 0);
+        EXPECT_EQ(cp932::ToUtf8(refusal).value_or("(no Shift_JIS)"), c.refusal);
         EXPECT_EQ(testsupport::ReadFile(HostFile()), kOtherLines);
     }
 }

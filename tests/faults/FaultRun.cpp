@@ -325,4 +325,13 @@ bool RunningAsRoot()
     return geteuid() == 0;
 }
 
+std::string UnwritableReportPath(const ComponentRun& run)
+{
+    if (RunningAsRoot()) {
+        return "Z:\\proc\\taxbridge-report.xml";
+    }
+    mkdir(run.Host("unwritable").c_str(), 0555);
+    return run.Windows("unwritable\\taxbridge-report.xml");
+}
+
 }  // namespace faults

@@ -111,4 +111,9 @@ std::string ElementValue(const std::string& report, const std::string& name);
 
 bool RunningAsRoot();
 
+// A report path (Windows form) in a folder where no file can be made and
+// whose drive passes the drive check: under /proc for root, which may write
+// anywhere else; a folder of the run without write permission for others.
+std::string UnwritableReportPath(const ComponentRun& run);
+
 }  // namespace faults

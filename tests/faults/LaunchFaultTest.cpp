@@ -22,7 +22,7 @@ namespace {
 const std::string kTooLong = U8(u8"起動パラメータの出力先が長すぎます。\n\nアプリケーションを終了します。");
 const std::string kNoShiftJis =
     U8(u8"起動パラメータの出力先に、使用できない文字が含まれています。\n\nアプリケーションを終了します。");
-const std::string kBadCharacters = U8(u8"データの出力先に不正な文字が含まれています。\n\n出力先を再入力してください。");
+const std::string kBadCharacters = U8(u8"データの出力先に不正な文字が含まれています。\n\nアプリケーションを終了します。");
 
 // A prescribed path into the folder "lp" of the run, of exactly `bytes`
 // bytes in Shift_JIS, ending with `ending` (UTF-8, `endingBytes` in Shift_JIS).
@@ -127,7 +127,7 @@ std::vector<LaunchCase> Cases()
              return std::vector<std::string>{"1,2,3," + r.Windows("lp") + "\\with", "blank.xml"};
          },
          false, 0, kCompleted, Notify{"2", "3", "0"}, inFolder("with blank.xml")},
-        {"commas in the path", raw("1,2,3,", "a,b,c.xml"), false, 1, kBadCharacters, Notify{"2", "3", "1"}, nullptr},
+        {"commas in the path", raw("1,2,3,", "a,b,c.xml"), false, 2, kBadCharacters, Notify{"2", "3", "2"}, nullptr},
         {"a character without a Shift_JIS form in the path", raw("1,2,3,", U8(u8"\U0001F600.xml")), false, 2,
          kNoShiftJis, Notify{"2", "3", "2"}, nullptr},
         {"a launch string of 100,000 bytes", raw("1,2,3,", std::string(100000, 'x')), false, 2, kTooLong,

@@ -17,15 +17,16 @@ TEST(Leaks, EveryWayARunEndsReleasesItsMemory)
 #endif
     const struct {
         const char* name;
-        const char* answers;  // "@" stands for the scratch folder in Windows form
+        const char* answers;  // "@" stands for the scratch folder in Windows form, "%" for a path
+                              // where no file can be made
         bool savedReturn;
         int result;
     } cases[] = {
         {"journal mode completed", "set 1008 @report.xml\nkey F12\n", false, 0},
         {"saved-return mode completed", "click 1031\nset 1008 @report.xml\nkey F12\n", true, 0},
         {"cancelled in the dialog", "key Escape\n", false, 1},
-        {"every section failed", "set 1008 Z:\\proc\\r.xml\nkey F12\nanswer yes\nanswer yes\nanswer yes\n", false, 2},
-        {"saved-return report stopped", "click 1031\nset 1008 Z:\\proc\\r.xml\nkey F12\nanswer no\n", true, 2},
+        {"every section failed", "set 1008 %\nkey F12\nanswer yes\nanswer yes\nanswer yes\n", false, 2},
+        {"saved-return report stopped", "click 1031\nset 1008 %\nkey F12\nanswer no\n", true, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -40,6 +41,9 @@ TEST(Leaks, EveryWayARunEndsReleasesItsMemory)
         std::string answers = c.answers;
         for (std::size_t at = answers.find('@'); at != std::string::npos; at = answers.find('@')) {
             answers.replace(at, 1, run.Windows(""));
+        }
+        if (const std::size_t at = answers.find('%'); at != std::string::npos) {
+            answers.replace(at, 1, UnwritableReportPath(run));
         }
         run.SetAnswers(answers);
         RunOptions options;

@@ -49,6 +49,31 @@ std::string SaleOf(int lineNo, const char* amount)
            std::to_string(lineNo) + ", 20250501, 12, " + amount + ", 4, " + amount + ", 1, 800);";
 }
 
+// Writes a wrong count of fragmented free bytes into the header of the
+// journal's first page: SQLite reads the page as before, only a check of the
+// file finds it.
+void DamageJournalPage(const std::string& ledger)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(ledger.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema "
+                                 "WHERE name = 'journal'",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    const off_t page = sqlite3_column_int64(stmt, 0);
+    const off_t pageSize = sqlite3_column_int64(stmt, 1);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    const int fd = open(ledger.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const unsigned char fragmented = 60;
+    EXPECT_EQ(pwrite(fd, &fragmented, 1, (page - 1) * pageSize + 7), 1);
+    close(fd);
+}
+
 struct LedgerCase {
     const char* name;
     // Damages the ledger; what it returns is held during the run.
@@ -108,6 +133,16 @@ std::vector<LedgerCase> Cases()
          engineError, "individual"},
         {"individual: a column of the fixed assets dropped", sql("ALTER TABLE fixed_asset DROP COLUMN income_kind;"),
          engineError, "individual"},
+        {"a journal page whose count of free bytes is damaged (the reads go through)",
+         [](ComponentRun& r) -> std::shared_ptr<void> {
+             DamageJournalPage(r.Ledger());
+             return nullptr;
+         },
+         engineError},
+        {"a journal remade by hand, not STRICT, with an amount stored as text",
+         sql("CREATE TEMP TABLE j AS SELECT * FROM journal; DROP TABLE journal; "
+             "CREATE TABLE journal AS SELECT * FROM j; UPDATE journal SET credit_amount = '10,000,000,000' WHERE line_no = 1;"),
+         U8(u8"台帳の表の形式が正しくありません（journal is no STRICT table）")},
         {"two sales that together pass the amount limit",
          sql(SaleOf(100, "600000000000000000") + SaleOf(101, "600000000000000000")),
          U8(u8"集計した金額が大きすぎるため、消費税情報を出力できませんでした。")},

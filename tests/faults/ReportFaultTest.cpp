@@ -112,25 +112,29 @@ TEST(ReportFaults, AFileSizeLimitAnywhereInTheReportFailsTheRun)
 
 TEST(ReportFaults, AFileThatCannotBeMadeOrOpenedFailsEverySection)
 {
-    // /proc takes no new file and no write to its files, even from root.
+    // /proc takes no new file and no write to its files, even from root; a
+    // folder without write permission does the same for another user (whose
+    // drive check would refuse Z:, the host's root, first).
     struct Case {
         const char* name;
         std::string path;  // Windows form; "@" stands for the scratch folder
         const char* beforePrompts;
         bool goOn;
     };
-    std::vector<Case> cases = {
-        {"no file can be made in the folder", "Z:\\proc\\taxbridge-report.xml", "", true},
-        {"no file can be made, the user stops", "Z:\\proc\\taxbridge-report.xml", "", false},
-        {"an existing file refuses writing", "Z:\\proc\\version", "answer yes\n", true},
+    const bool root = RunningAsRoot();
+    const std::string newFile = root ? "Z:\\proc\\taxbridge-report.xml" : "@\\locked\\report.xml";
+    const std::string existing = root ? "Z:\\proc\\version" : "@\\locked\\existing.xml";
+    const std::vector<Case> cases = {
+        {"no file can be made in the folder", newFile, "", true},
+        {"no file can be made, the user stops", newFile, "", false},
+        {"an existing file refuses writing", existing, "answer yes\n", true},
     };
-    if (!RunningAsRoot()) {
-        cases.push_back({"the folder's write permission is removed", "@\\locked\\report.xml", "", true});
-    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ComponentRun run;
-        mkdir(run.Host("locked").c_str(), 0555);
+        mkdir(run.Host("locked").c_str(), 0755);
+        testsupport::WriteFile(run.Host("locked/existing.xml"), "an earlier report");
+        chmod(run.Host("locked").c_str(), 0555);
         std::string path = c.path;
         if (path[0] == '@') {
             path = run.Windows("") + path.substr(2);
@@ -138,10 +142,10 @@ TEST(ReportFaults, AFileThatCannotBeMadeOrOpenedFailsEverySection)
         run.SetAnswers("set 1008 " + path + "\nkey F12\n" + c.beforePrompts +
                        (c.goOn ? "answer yes\nanswer yes\nanswer yes\n" : "answer no\n"));
         const auto result = RunComponent(run, "TaxBridgeStd");
-        std::string host = path.substr(2);
+        std::string host = c.path[0] == '@' ? run.Host(c.path.substr(2)) : path.substr(2);
         std::replace(host.begin(), host.end(), '\\', '/');
         ExpectFailedRun(run, result, AfterFailureAt(0, c.goOn), host);
-        if (c.path[0] == '@') {
+        if (c.path[0] == '@' && c.beforePrompts[0] == '\0') {
             EXPECT_FALSE(testsupport::FileExists(host));
         }
     }
@@ -159,8 +163,13 @@ TEST(ReportFaults, AFolderThatDisappearsAfterTheDialogFailsTheRun)
     run.SetAnswers("set 1008 " + run.Windows("vanishing") + "\\report.xml\nkey F12\nanswer yes\n"
                    "answer yes\nanswer yes\nanswer yes\n");
     auto transcript = std::make_unique<TranscriptPipe>(run.Host("transcript.jsonl"), 4096);
-    // Room for the line of the opened dialog, not for the overwrite question.
-    transcript->LeaveRoom(120);
+    // Room for the run's first lines (its start at the longest, its data) and
+    // the line of the opened dialog, not for the overwrite question.
+    const std::string startLine = "{\"event\":\"start\",\"program\":\"TaxBridgeStd\",\"time\":\"2026-01-01T00:00:00+0000\","
+                                  "\"pid\":4194304,\"ledger\":\"" + run.Ledger() + "\",\"launch\":\"\"}\n";
+    const std::string dataLine =
+        testsupport::U8(u8"{\"event\":\"data\",\"dataId\":\"C2025\",\"company\":\"ﾐｽﾞﾅﾗ商事&Co.\"}\n");
+    transcript->LeaveRoom(static_cast<int>(startLine.size() + dataLine.size()) + 120);
     auto child = Start(run, "TaxBridgeStd");
     // Held means waiting in the write for a while, not passing through one.
     bool held = false;

@@ -16,6 +16,7 @@
 
 using namespace faults;
 using testsupport::ReadFile;
+using testsupport::U8;
 using testsupport::WriteFile;
 
 namespace {
@@ -76,7 +77,13 @@ struct SettingsCase {
     Kind kind;
     std::string userId = "USR01";
     std::string folder = "settings";  // where the file is, below the scratch folder
+    std::string message = "";         // UTF-8: a warning the user must see; empty: none
 };
+
+const std::string kLinkedSettings =
+    U8(u8"設定ファイルがシンボリックリンクのため、今回の集計条件は保存されません。\n\n設定ファイルを通常のファイルにしてください。");
+const std::string kColonUser = U8(u8"ユーザーIDに「:」が含まれているため、今回の集計条件は保存されません。\n\n"
+                                  u8"次回は、集計期間などの集計条件を指定しなおしてください。");
 
 std::vector<SettingsCase> Cases()
 {
@@ -112,13 +119,24 @@ std::vector<SettingsCase> Cases()
              mkdir(r.Host("settings").c_str(), 0755);
              ASSERT_EQ(symlink("/dev/full", r.SettingsFile("TaxBridgeStd").c_str()), 0);
          },
-         Kind::Refused},
+         Kind::Refused, "USR01", "settings", kLinkedSettings},
         {"the settings file is a link to an endless device", "",
          [](ComponentRun& r) {
              mkdir(r.Host("settings").c_str(), 0755);
              ASSERT_EQ(symlink("/dev/zero", r.SettingsFile("TaxBridgeStd").c_str()), 0);
          },
-         Kind::Refused},
+         Kind::Refused, "USR01", "settings", kLinkedSettings},
+        {"the settings file is a link to the user's ledger", "",
+         [](ComponentRun& r) {
+             mkdir(r.Host("settings").c_str(), 0755);
+             ASSERT_EQ(symlink(r.Ledger().c_str(), r.SettingsFile("TaxBridgeStd").c_str()), 0);
+         },
+         Kind::Refused, "USR01", "settings", kLinkedSettings},
+        {"a user id with a colon next to the user it could shadow", "A/1/1:0/4/3/C:\\user-a.xml\n",
+         [](ComponentRun& r) {
+             r.Sql("INSERT INTO sys_user (user_id, selected_no1, selected_no2) VALUES ('A/1/1:x', 1, 1);");
+         },
+         Kind::Refused, "A/1/1:x", "settings", kColonUser},
         {"the settings file is a named pipe", "",
          [](ComponentRun& r) {
              mkdir(r.Host("settings").c_str(), 0755);
@@ -167,6 +185,9 @@ TEST(SettingsFaults, TheRunCompletesAndNoOtherLineIsLost)
         const auto result = RunComponent(run, "TaxBridgeStd", {}, options);
         EXPECT_EQ(result.exitCode, 0) << result.output;
         EXPECT_TRUE(run.Shown(kCompleted)) << testing::PrintToString(run.MessageTexts());
+        if (!c.message.empty()) {
+            EXPECT_TRUE(run.Shown(c.message)) << testing::PrintToString(run.MessageTexts());
+        }
 
         const std::string ownKey = c.userId + "/1/1:";
         if (c.kind == Kind::Written) {

@@ -130,20 +130,34 @@ TEST(TextFaults, PathsWithSecondBytes0x5CAreSplitOnlyAtRealBackslashes)
     }
 }
 
-TEST(TextFaults, ACompanyNameWithoutAShiftJisFormStopsTheRunWithAMessage)
+TEST(TextFaults, ACompanyNameThatCannotBeReadStopsTheRunWithAMessage)
 {
-    ComponentRun run;
-    run.Sql("UPDATE company_data SET company_name = " + Quoted(U8(u8"\U0001F600商事")) + ";");
-    run.SetAnswers("set 1008 " + run.Windows("report.xml") + "\nkey F12\n");
-    const auto result = RunComponent(run, "TaxBridgeStd");
-    EXPECT_EQ(result.exitCode, 2) << result.output;
-    const std::vector<std::string> messages = run.MessageTexts();
-    ASSERT_FALSE(messages.empty());
-    EXPECT_TRUE(Contains(messages.front(), U8(u8"Shift_JISで表せない文字"))) << messages.front();
-    EXPECT_TRUE(Contains(messages.front(), "company_data.company_name")) << messages.front();
-    // The data is not taken for other data (an empty record reads as exempt).
-    EXPECT_EQ(messages.size(), 1u) << testing::PrintToString(messages);
-    EXPECT_FALSE(testsupport::FileExists(run.Host("report.xml")));
+    struct Case {
+        const char* name;
+        std::string companyName;  // UTF-8
+        std::string message;      // UTF-8, part of the message
+    };
+    const Case cases[] = {
+        {"a character without a Shift_JIS form", U8(u8"\U0001F600商事"), U8(u8"Shift_JISで表せない文字")},
+        // XML cannot carry them: the report would be no valid XML.
+        {"a control character", U8(u8"ミズナラ\x01商事"), U8(u8"制御文字")},
+        {"a line feed", U8(u8"ミズナラ\n商事"), U8(u8"制御文字")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComponentRun run;
+        run.Sql("UPDATE company_data SET company_name = " + Quoted(c.companyName) + ";");
+        run.SetAnswers("set 1008 " + run.Windows("report.xml") + "\nkey F12\n");
+        const auto result = RunComponent(run, "TaxBridgeStd");
+        EXPECT_EQ(result.exitCode, 2) << result.output;
+        const std::vector<std::string> messages = run.MessageTexts();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_TRUE(Contains(messages.front(), c.message)) << messages.front();
+        EXPECT_TRUE(Contains(messages.front(), "company_data.company_name")) << messages.front();
+        // The data is not taken for other data (an empty record reads as exempt).
+        EXPECT_EQ(messages.size(), 1u) << testing::PrintToString(messages);
+        EXPECT_FALSE(testsupport::FileExists(run.Host("report.xml")));
+    }
 }
 
 }  // namespace

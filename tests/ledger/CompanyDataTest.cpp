@@ -245,6 +245,49 @@ TEST_F(CompanyDataTest, AValueThatCannotBeARecordFieldStopsTheWalkThere)
     EXPECT_EQ(endCode, engine::kBadValue);
 }
 
+TEST_F(CompanyDataTest, AControlCharacterInTheCompanyDataStopsTheWalkNamingTheColumn)
+{
+    // Texts of the company data reach the report as they are; XML cannot
+    // carry control characters.
+    struct Case {
+        const char* name;
+        std::string dataId;
+        std::string companyName;  // UTF-8
+        const char* column;       // named in the message; null: the text is read
+    };
+    const Case cases[] = {
+        {"a tab in the name", "D", "A\tB", "company_data.company_name"},
+        {"a line feed in the name", "D", "A\nB", "company_data.company_name"},
+        {"a form feed at the end of the name", "D", "AB\f", "company_data.company_name"},
+        {"DEL in the name", "D", "A\x7f", "company_data.company_name"},
+        {"U+0085 (next line) in the name", "D", "A\xc2\x85", "company_data.company_name"},
+        {"a control character in the data identifier", "D\x01", "A", "company_data.data_id"},
+        {"punctuation and ASCII letters are read", "D", "A&B <Co.> ~!", nullptr},
+        {"a full-width space is read", "D", U8(u8"ミズナラ\u3000商事"), nullptr},
+    };
+    ASSERT_EQ(Connect(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("DELETE FROM company_data");
+        AddCompany(1, 1, "FIRST");
+        AddCompany(2, 2, c.dataId, c.companyName);
+        m_shown.clear();
+        int endCode = 0;
+        const std::vector<StDATAINFO> records = WalkAll(&endCode);
+        if (c.column == nullptr) {
+            EXPECT_EQ(endCode, engine::kEndOfData);
+            EXPECT_EQ(records.size(), 2u);
+            EXPECT_TRUE(m_shown.empty());
+            continue;
+        }
+        EXPECT_EQ(endCode, engine::kBadValue);
+        ASSERT_EQ(records.size(), 1u);
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_NE(m_shown[0].text.find("制御文字"), std::string::npos) << m_shown[0].text;
+        EXPECT_NE(m_shown[0].text.find(c.column), std::string::npos) << m_shown[0].text;
+    }
+}
+
 TEST_F(CompanyDataTest, TaxSettingsOfTheCurrentData)
 {
     Sql("INSERT INTO tax_settings (data_id, tax_class, rounding, deduction_method, main_business_type, "

@@ -72,6 +72,49 @@ TEST_F(ConnectionTest, InitiateRefusesWhatIsNoLedgerWithAMessage)
     }
 }
 
+TEST_F(ConnectionTest, InitiateRefusesACurrentUserTheEngineCannotName)
+{
+    // Such a user would select no data, which reads as exempt data.
+    struct Case {
+        const char* name;
+        const char* environment;  // LEDGER_USER; null: unset
+        const char* setting;      // engine_setting current_user; null: no row
+        const char* expectedText;  // part of the message; null: connected
+    };
+    const std::string longUser(65, 'u');
+    const std::string longestUser(64, 'u');
+    const Case cases[] = {
+        {"LEDGER_USER over 64 bytes", longUser.c_str(), "USR01", "LEDGER_USER"},
+        {"current_user over 64 bytes", nullptr, longUser.c_str(), "engine_setting.current_user"},
+        {"LEDGER_USER without a Shift_JIS form", "\xF0\x9F\x98\x80", "USR01", "Shift_JIS"},
+        {"LEDGER_USER without a sys_user row", "NOBODY", "USR01", "NOBODY"},
+        {"current_user without a sys_user row", nullptr, "GHOST", "GHOST"},
+        {"a user of 64 bytes with a row", longestUser.c_str(), "USR01", nullptr},
+        {"the ledger's user with a row", nullptr, "USR01", nullptr},
+        {"no user named: no data is selected", nullptr, nullptr, nullptr},
+    };
+    Sql("INSERT INTO sys_user (user_id) VALUES ('USR01'), ('" + longestUser + "'), ('" + longUser + "')");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_shown.clear();
+        Sql("DELETE FROM engine_setting WHERE key = 'current_user'");
+        if (c.setting != nullptr) {
+            Sql(std::string("INSERT INTO engine_setting (key, value) VALUES ('current_user', '") + c.setting + "')");
+        }
+        ScopedEnv env("LEDGER_USER", c.environment);
+        const int code = Connect();
+        if (c.expectedText == nullptr) {
+            EXPECT_EQ(code, 0);
+            EXPECT_TRUE(m_shown.empty());
+            continue;
+        }
+        EXPECT_EQ(code, engine::kBadValue);
+        EXPECT_FALSE(ClAccConnect::Inst()->IsConnected());
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_NE(m_shown[0].text.find(c.expectedText), std::string::npos) << m_shown[0].text;
+    }
+}
+
 TEST_F(ConnectionTest, InitiateRefusesAnUnreadableFile)
 {
     ASSERT_EQ(chmod(m_db.c_str(), 0), 0);

@@ -118,6 +118,70 @@ TEST_F(JournalImportTest, HeaderRowsThatCannotBeReadRefuseTheFile)
     EXPECT_EQ(Rows("SELECT count(*) FROM journal"), "0|\n");
 }
 
+TEST_F(JournalImportTest, OversizedCellsLinesAndRecordsAreRefusedInFewWords)
+{
+    // A cell, a line or a quoted record beyond its limit is refused with a
+    // message of its own (not a constraint of the table the row never met),
+    // and no message repeats a long cell whole.
+    const std::string kana = U8(u8"あ");
+    std::string manyKana;
+    for (int i = 0; i < 10000; ++i) {
+        manyKana += kana;
+    }
+    std::string longRecord = "line_no,date,memo\n1,20250401,\"";
+    for (int i = 0; i < 40000; ++i) {
+        longRecord += std::string(30, 'm') + "\n";
+    }
+    longRecord += "\"\n2,20250401,after\n";
+    struct Case {
+        const char* name;
+        std::string csv;
+        std::string error;  // the beginning of the first error
+    };
+    const Case cases[] = {
+        {"a memo over 64 KiB", "line_no,date,memo\n1,20250401," + std::string(70000, 'm') + "\n",
+         "line 2: column memo: the cell is longer than 65536 bytes"},
+        {"a line over 1 MiB", "line_no,date,memo\n1,20250401," + std::string(2 << 20, 'm') + "\n2,20250402,x\n",
+         "line 2: the line is longer than 1048576 bytes"},
+        {"a quoted record over 1 MiB", longRecord,
+         "line 2: the record (from this line to line 40002) is longer than 1048576 bytes"},
+        {"a long bad amount is shown cut", "line_no,date,debit_amount\n1,20250401,1" + std::string(60000, 'x') + "\n",
+         "line 2: column debit_amount: \"1" + std::string(39, 'x') + "...\" is no amount"},
+        {"a long bad date is cut at a character boundary", "line_no,date\n1," + manyKana + "\n",
+         "line 2: column date: \"" + kana + kana + kana + kana + kana + kana + kana + kana + kana + kana + kana +
+             kana + kana + "...\" is no date"},
+        {"a long unknown column is shown cut", "line_no,date," + std::string(5000, 'c') + "\n",
+         "line 1: unknown column \"" + std::string(40, 'c') + "...\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ledger::JournalImportResult result;
+        EXPECT_NE(Import(c.csv, &result), 0);
+        EXPECT_EQ(result.imported, 0);
+        ASSERT_FALSE(result.errors.empty());
+        EXPECT_EQ(result.errors[0].rfind(c.error, 0), 0u) << result.errors[0].substr(0, 200);
+        for (const std::string& error : result.errors) {
+            EXPECT_LT(error.size(), 200u) << error.substr(0, 200);
+        }
+        EXPECT_EQ(Rows("SELECT count(*) FROM journal"), "0|\n");
+    }
+}
+
+TEST_F(JournalImportTest, AStrayQuoteBeforeManyLinesIsFoundInOnePass)
+{
+    // Everything after the stray quote is one record, and every line is read
+    // once however long the record grows.
+    std::string csv = "line_no,date,memo\n1,20250401,\"stray\n";
+    for (int i = 2; i < 20000; ++i) {
+        csv += std::to_string(i) + ",20250401,memo of line " + std::to_string(i) + "\n";
+    }
+    ledger::JournalImportResult result;
+    EXPECT_NE(Import(csv, &result), 0);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0], "line 2: a quoted cell is not closed");
+    EXPECT_EQ(Rows("SELECT count(*) FROM journal"), "0|\n");
+}
+
 TEST_F(JournalImportTest, AShiftJisFileIsReadAsShiftJis)
 {
     // Narrow literals are code page 932 here: this file is Shift_JIS, and its

@@ -110,10 +110,15 @@ private:
     std::string m_setup;
 };
 
+// An entry without what differs from one process to the next (the start
+// line's time and process id).
 QString Describe(const TranscriptEntry& entry)
 {
     QString text;
     for (const auto& [key, value] : entry) {
+        if (entry.at("event") == "start" && (key == "time" || key == "pid")) {
+            continue;
+        }
         text += QString::fromStdString(key + "=" + value + " ");
     }
     return text;

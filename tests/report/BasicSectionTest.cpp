@@ -127,29 +127,28 @@ TEST_F(BasicSectionTest, SavedReturnFormTakesPeriodAndCodesFromTheSavedReturn)
     }
 }
 
-TEST_F(BasicSectionTest, SavedReturnFormWithoutASavedReturnFails)
+TEST_F(BasicSectionTest, ASectionThatCannotBeWrittenFailsAndWritesNothing)
 {
-    const report::ReportContext context = reporttest::BasicContext();
-    int result = 1;
-    const std::string bytes = WriteFragment(
-        [&](ReportWriter& writer) { return report::WriteBasicSection(writer, context, report::kBasicSavedReturn); },
-        &result);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(bytes, "");
-}
-
-TEST_F(BasicSectionTest, ACompanyNameThatCannotBeMappedFailsAndWritesNothing)
-{
-    JournalTables tables;
-    report::ReportContext context = reporttest::BasicContext();
-    tables.Attach(context);
-    std::strcpy(context.record.szCompanyName, "\x85\x40 A&B");  // no code page 932 text
-    int result = 1;
-    const std::string bytes = WriteFragment(
-        [&](ReportWriter& writer) { return report::WriteBasicSection(writer, context, report::kBasicJournal); },
-        &result);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(bytes, "");
+    const struct {
+        const char* name;
+        int mode;
+        const char* companyName;
+    } cases[] = {
+        {"the saved-return form without a saved return", report::kBasicSavedReturn, "A"},
+        {"a company name that is no code page 932 text", report::kBasicJournal, "\x85\x40 A&B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JournalTables tables;
+        report::ReportContext context = reporttest::BasicContext();
+        tables.Attach(context);
+        std::strcpy(context.record.szCompanyName, c.companyName);
+        int result = 1;
+        const std::string bytes = WriteFragment(
+            [&](ReportWriter& writer) { return report::WriteBasicSection(writer, context, c.mode); }, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(bytes, "");
+    }
 }
 
 TEST_F(BasicSectionTest, EarlierRateAmounts)

@@ -268,7 +268,10 @@ private:
     bool m_set = false;
 };
 
-TEST_F(JournalReportTest, ADiskThatFillsUpKeepsWhatWasWrittenBefore)
+// A disk that fills up anywhere, even in the last line, leaves no partial
+// report at the path: the file that was there before stays as it was, and
+// the new one is gone.
+TEST_F(JournalReportTest, ADiskThatFillsUpLeavesTheEarlierFileUntouched)
 {
     const std::string expected = ExpectedReport(ExpectedValues());
     const struct {
@@ -287,6 +290,7 @@ TEST_F(JournalReportTest, ADiskThatFillsUpKeepsWhatWasWrittenBefore)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        testsupport::WriteFile(HostPath(), "an earlier report");
         m_shown.clear();
         m_answers = c.answers;
         ReportOutcome outcome;
@@ -300,7 +304,8 @@ TEST_F(JournalReportTest, ADiskThatFillsUpKeepsWhatWasWrittenBefore)
         for (const auto& shown : m_shown)
             prompts.push_back(shown.text);
         EXPECT_EQ(prompts, c.prompts);
-        EXPECT_EQ(testsupport::ReadFile(HostPath()), expected.substr(0, c.room));
+        EXPECT_EQ(testsupport::ReadFile(HostPath()), "an earlier report");
+        EXPECT_EQ(FilesBesideTheReport(), std::vector<std::string>{}) << "the new file was left behind";
     }
 }
 
@@ -310,6 +315,7 @@ TEST_F(JournalReportTest, AnAmountOverflowLeavesNoReportBehind)
     m_tables.Type(1, 5).uriageZeigaku = -999'999'999'999'999'999;
     EXPECT_THROW(Write(Path()), AmountOverflow);
     EXPECT_FALSE(testsupport::FileExists(HostPath()));
+    EXPECT_EQ(FilesBesideTheReport(), std::vector<std::string>{});
     EXPECT_TRUE(m_shown.empty());
 }
 
@@ -332,10 +338,18 @@ TEST_F(JournalReportTest, TheSavedReturnFormUsesTheSameCompositionWithItsOwnData
     EXPECT_EQ(dataCalls, 1);
     ASSERT_EQ(m_shown.size(), 1u);
     EXPECT_EQ(m_shown[0].text, kDataPrompt);
+    EXPECT_FALSE(testsupport::FileExists(HostPath())) << "a stopped report is no report";
+
+    // With a DATA that goes through, the saved-return BASIC is in the file.
+    m_shown.clear();
+    const report::DataSectionWriter wholeData = [](ReportWriter& writer, const report::ReportContext&) {
+        return writer.StartElement("DATA", 1) && writer.EndElement("DATA", 1);
+    };
+    EXPECT_EQ(report::WriteReport(Path().c_str(), m_context, report::kBasicSavedReturn, wholeData, m_owner),
+              ReportOutcome::Completed);
     const std::string bytes = testsupport::ReadFile(HostPath());
     EXPECT_NE(bytes.find("\t\t<JIGYOUNENDOFROM>20240601</JIGYOUNENDOFROM>\r\n"), std::string::npos);
-    // After No the root is ended at once; DATA stays open.
-    EXPECT_TRUE(bytes.ends_with("\t</BASIC>\r\n\t<DATA>\r\n</REPORT>\r\n"));
+    EXPECT_TRUE(bytes.ends_with("\t</BASIC>\r\n\t<DATA>\r\n\t</DATA>\r\n</REPORT>\r\n"));
 
     // Without a saved return the saved-return BASIC fails.
     m_shown.clear();

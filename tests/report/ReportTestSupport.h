@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,6 +115,17 @@ protected:
 
     // Host and Windows form of a file in the scratch folder.
     std::string HostPath(const std::string& name = "report.xml") const { return m_dir / name; }
+    // The temporary files of report.xml left in its folder.
+    std::vector<std::string> FilesBesideTheReport() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(HostPath(""))) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(".report.xml", 0) == 0)
+                names.push_back(name);
+        }
+        return names;
+    }
     std::string Path(const std::string& name = "report.xml") const
     {
         return testsupport::WindowsPath(HostPath(name));

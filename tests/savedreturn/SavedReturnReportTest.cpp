@@ -169,12 +169,12 @@ TEST_F(SavedReturnReportTest, AFullDeviceBringsOnePromptPerSectionUntilTheUserSt
     }
 }
 
-TEST_F(SavedReturnReportTest, AnOverflowingFigureLeavesNoReportBehind)
+TEST_F(SavedReturnReportTest, AnOverflowingFigureLeavesTheEarlierReportAsItWas)
 {
     testsupport::WriteFile(HostPath(), "an earlier report");
     SetFigure(*m_saved, "HIKAZEIURIAGEYUUKAZEINUKI3", INT64_MAX / 20 + 1);
     EXPECT_THROW(Write(Path()), AmountOverflow);
-    EXPECT_FALSE(testsupport::FileExists(HostPath()));
+    EXPECT_EQ(testsupport::ReadFile(HostPath()), "an earlier report") << "the earlier report stays as it was";
     EXPECT_TRUE(Prompts().empty());
 }
 

@@ -1,17 +1,21 @@
 #include "tools/mizunara/LaunchCommand.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/LauncherWindow.h"
 #include "platform/Process.h"
+#include "tools/mizunara/LaunchSummary.h"
 
 namespace {
 
@@ -24,6 +28,25 @@ struct LaunchOptions {
     std::string message = std::to_string(kDefaultMessage);
     std::string function = "1";
 };
+
+constexpr const char* kUsage =
+    "usage: mizunara launch EDITION [--output PATH] [--message N] [--function N]\n"
+    "  Starts the component as the accounting application does: creates a\n"
+    "  launching window, starts EDITION with the launch string\n"
+    "  \"WINDOW,MESSAGE,FUNCTION,OUTPUT\", prints every call the component makes\n"
+    "  on the window, and ends with a summary of the run (result, conditions,\n"
+    "  report file or the last message). Exits with the result code posted:\n"
+    "  0 completed, 1 not performed, 2 failed (also when nothing was posted).\n"
+    "  EDITION     TaxBridgePlus, TaxBridgeStd or TaxBridgeWing\n"
+    "  --output    the prescribed output path (Windows form, e.g. Z:\\tmp\\r.xml);\n"
+    "              the dialog then offers no other\n"
+    "  --message   the message number the component posts at its end (default 32769)\n"
+    "  --function  the function id it posts back as the word parameter and writes\n"
+    "              into the report's FUNCTIONID (default 1)\n"
+    "  The run reads LEDGER_DB, TAXBRIDGE_ANSWERS, TAXBRIDGE_TRANSCRIPT and the\n"
+    "  other variables of README.md.\n"
+    "example:\n"
+    "  LEDGER_DB=out/ledger.db TAXBRIDGE_ANSWERS=out/answers.txt mizunara launch TaxBridgePlus\n";
 
 bool ParseOptions(int argc, char** argv, LaunchOptions& options)
 {
@@ -71,11 +94,35 @@ std::string OwnFolder()
 
 int RunLaunchCommand(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     LaunchOptions options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fputs("usage: mizunara launch EDITION [--output PATH] [--message N] [--function N]\n", stderr);
+        std::fputs(kUsage, stderr);
         return 64;
     }
+    // The summary comes from the lines the run appends to its transcript;
+    // without one named, the run gets a transcript of its own for this.
+    const char* named = std::getenv("TAXBRIDGE_TRANSCRIPT");
+    std::string transcript = named != nullptr ? named : "";
+    bool ownTranscript = false;
+    if (transcript.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/mizunara-XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        if (fd >= 0) {
+            close(fd);
+            transcript = pattern;
+            ownTranscript = true;
+            setenv("TAXBRIDGE_TRANSCRIPT", transcript.c_str(), 1);
+        }
+    }
+    struct stat before {};
+    const off_t transcriptStart = !transcript.empty() && stat(transcript.c_str(), &before) == 0 ? before.st_size : 0;
     platform::LauncherWindow window;
     if (window.Handle() == 0) {
         std::fprintf(stderr, "mizunara launch: cannot create the launching window: %s\n", window.Problem().c_str());
@@ -128,8 +175,22 @@ int RunLaunchCommand(int argc, char** argv)
     const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (!notified) {
         std::printf("no notification received (the component exited with %d)\n", exitCode);
-        return kNoNotification;
+        result = kNoNotification;
+    } else {
+        std::printf("result: %d\n", result);
     }
-    std::printf("result: %d\n", result);
+    std::string lines;
+    if (!transcript.empty()) {
+        std::ifstream in(transcript, std::ios::binary);
+        in.seekg(transcriptStart);
+        std::ostringstream content;
+        content << in.rdbuf();
+        lines = content.str();
+        if (ownTranscript) {
+            unsetenv("TAXBRIDGE_TRANSCRIPT");
+            std::remove(transcript.c_str());
+        }
+    }
+    std::fputs(SummarizeLaunch(lines, result).c_str(), stdout);
     return result;
 }

@@ -5,35 +5,81 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
+#include "ledger/CompanyDataRows.h"
+#include "ledger/CurrentUser.h"
 #include "ledger/JournalImport.h"
 #include "ledger/LedgerCreation.h"
 #include "ledger/LedgerGenerator.h"
+#include "ledger/LedgerSession.h"
+#include "platform/Cp932.h"
 
 namespace {
 
 constexpr int kExitUsage = 64;
 constexpr int kExitFailure = 1;
 
-void PrintLedgerUsage()
+void PrintLedgerUsage(std::FILE* out = stderr)
 {
     std::fputs(
         "usage:\n"
-        "  mizunara ledger create DB [--sample NAME]   a new ledger, empty or with a sample company\n"
-        "  mizunara ledger samples                     the sample names\n"
+        "  mizunara ledger create DB [--sample NAME]\n"
+        "      a new ledger file DB, empty or with a sample company (see samples);\n"
+        "      an existing file is never touched\n"
+        "  mizunara ledger samples\n"
+        "      the sample companies: name, data id, user and what they hold\n"
         "  mizunara ledger import-journal DB DATA_ID FILE.csv\n"
-        "                                              journal lines from CSV (UTF-8 or Shift_JIS); the\n"
-        "                                              header row names the journal's columns\n"
+        "      journal lines from CSV (UTF-8 or Shift_JIS) into the data DATA_ID; the\n"
+        "      header row names the journal's columns, amounts are yen with up to four\n"
+        "      decimals; a file with a bad row is refused whole, with its line numbers\n"
+        "  mizunara ledger load-saved-return DB DATA_ID FILE.csv\n"
+        "      a saved consumption-tax return (see resources/samples/*.csv)\n"
         "  mizunara ledger generate DB --lines N [--kind corporation|individual] [--seed S]\n"
-        "                                              a new ledger with a generated company of N journal\n"
-        "                                              lines (for benchmarks)\n",
-        stderr);
+        "      a new ledger with a generated company of N journal lines (benchmarks)\n"
+        "example:\n"
+        "  mizunara ledger create out/ledger.db --sample corporation\n",
+        out);
+}
+
+struct SampleFacts {
+    std::string dataId;
+    std::string user;
+};
+
+// The data id and the current user of a sample, read from a ledger made of
+// it in a scratch file, so the list says what `create --sample` gives.
+SampleFacts FactsOf(std::string_view sample)
+{
+    SampleFacts facts;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/mizunara-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+        return facts;
+    }
+    const std::string path = folder + "/sample.db";
+    std::string error;
+    if (ledger::CreateLedger(path, sample, &error) == 0 && ledger::OpenDatabase(path, &error) == 0) {
+        ledger::CurrentUserId(&facts.user);
+        StDATAINFO record{};
+        if (ledger::ReadSelectedCompanyData(&record) == 0) {
+            facts.dataId = cp932::ToUtf8Lossy(record.szDataID);
+        }
+        ledger::CloseDatabase();
+    }
+    std::remove(path.c_str());
+    rmdir(folder.c_str());
+    return facts;
 }
 
 void PrintSamples(std::FILE* out)
 {
+    std::fprintf(out, "%-14s %-8s %-8s %s\n", "sample", "data id", "user", "what it holds");
     for (const ledger::LedgerSample& sample : ledger::LedgerSamples()) {
-        std::fprintf(out, "  %-12.*s %.*s\n", static_cast<int>(sample.name.size()), sample.name.data(),
-                     static_cast<int>(sample.description.size()), sample.description.data());
+        const SampleFacts facts = FactsOf(sample.name);
+        std::fprintf(out, "%-14.*s %-8s %-8s %.*s\n", static_cast<int>(sample.name.size()), sample.name.data(),
+                     facts.dataId.c_str(), facts.user.c_str(), static_cast<int>(sample.description.size()),
+                     sample.description.data());
     }
 }
 
@@ -156,6 +202,12 @@ int RunLedgerCommand(int argc, char** argv)
         return kExitUsage;
     }
     const std::string_view command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            PrintLedgerUsage(stdout);
+            return 0;
+        }
+    }
     if (command == "create") {
         return RunCreate(argc - 1, argv + 1);
     }
@@ -169,7 +221,11 @@ int RunLedgerCommand(int argc, char** argv)
         PrintSamples(stdout);
         return 0;
     }
-    std::fprintf(stderr, "mizunara ledger: unknown command %s\n", argv[1]);
+    if (command == "--help" || command == "-h" || command == "help") {
+        PrintLedgerUsage(stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "mizunara ledger: unknown command '%s'\n", argv[1]);
     PrintLedgerUsage();
     return kExitUsage;
 }

@@ -12,7 +12,7 @@ constexpr int kExitUsage = 64;
 constexpr int kExitFailure = 1;
 constexpr const char* kCommand = "mizunara ledger load-saved-return";
 
-void PrintUsage()
+void PrintUsage(std::FILE* out = stderr)
 {
     std::fputs(
         "usage:\n"
@@ -22,14 +22,22 @@ void PrintUsage()
         "    TransitionalCode, AccPeriodFrom, AccPeriodTo, TaxPeriodFrom, TaxPeriodTo, RangeFrom,\n"
         "    RangeTo, InterimSettlementCode, RefundBasisK, RefundBasisH, RefundAssetBasisH) or\n"
         "    the element name of a figure (or RefundDetail1..RefundDetail16) with an amount in\n"
-        "    yen with up to four decimals and no separators; '#' starts a comment line\n",
-        stderr);
+        "    yen with up to four decimals and no separators; '#' starts a comment line\n"
+        "example:\n"
+        "  mizunara ledger load-saved-return out/ledger.db C2025 resources/samples/saved-return-general.csv\n",
+        out);
 }
 
 }  // namespace
 
 int RunLoadSavedReturnCommand(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            PrintUsage(stdout);
+            return 0;
+        }
+    }
     if (argc != 4) {
         PrintUsage();
         return kExitUsage;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #if defined(TAXBRIDGE_HAVE_QT)
@@ -45,8 +46,18 @@ void FillProgressWindow(platform::DialogWindow& window)
 
 int RunScreenshotCommand(int argc, char** argv)
 {
+    constexpr const char* kUsage =
+        "usage: mizunara screenshot DIR\n"
+        "  draws the condition dialog and the progress window offscreen, filled with a\n"
+        "  sample company, into DIR/condition-dialog.png and DIR/progress-window.png\n"
+        "example:\n"
+        "  QT_QPA_PLATFORM=offscreen mizunara screenshot docs/images\n";
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fputs("usage: mizunara screenshot DIR\n", stderr);
+        std::fputs(kUsage, stderr);
         return 64;
     }
 #if !defined(TAXBRIDGE_HAVE_QT)

@@ -6,22 +6,36 @@
 
 #include "tools/mizunara/LaunchCommand.h"
 #include "tools/mizunara/LedgerCommand.h"
+#include "tools/mizunara/ReportCommand.h"
 #include "tools/mizunara/ScreenshotCommand.h"
 #include "tools/mizunara/SavedReturnCommand.h"
 
 namespace {
 
-void PrintUsage()
+void PrintUsage(std::FILE* out)
 {
     std::fputs(
-        "usage:\n"
-        "  mizunara ledger create DB [--sample NAME]\n"
-        "  mizunara ledger samples\n"
-        "  mizunara ledger load-saved-return DB DATA_ID FILE.csv\n"
+        "usage: mizunara COMMAND ...   (mizunara COMMAND --help explains each)\n"
+        "  mizunara ledger create DB [--sample NAME]         a new ledger, empty or a sample company\n"
+        "  mizunara ledger samples                           the samples with their data ids and users\n"
+        "  mizunara ledger import-journal DB DATA_ID FILE.csv  journal lines from CSV\n"
+        "  mizunara ledger load-saved-return DB DATA_ID FILE.csv  a saved consumption-tax return\n"
+        "  mizunara ledger generate DB --lines N             a generated company (benchmarks)\n"
         "  mizunara launch EDITION [--output PATH] [--message N] [--function N]\n"
+        "                                                    starts a run as the accounting application does\n"
         "    EDITION: TaxBridgePlus, TaxBridgeStd or TaxBridgeWing\n"
-        "  mizunara screenshot DIR\n",
-        stderr);
+        "  mizunara report show FILE [--html OUT.html]       a report as a person reads it\n"
+        "  mizunara report --check FILE...                   checks reports against the format\n"
+        "  mizunara screenshot DIR                           pictures of the dialogs (Qt builds)\n"
+        "example:\n"
+        "  mizunara ledger create out/ledger.db --sample corporation\n"
+        "  LEDGER_DB=out/ledger.db mizunara launch TaxBridgePlus\n",
+        out);
+}
+
+bool IsHelp(const char* arg)
+{
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "help") == 0;
 }
 
 }  // namespace
@@ -29,8 +43,12 @@ void PrintUsage()
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        PrintUsage();
+        PrintUsage(stderr);
         return 64;
+    }
+    if (IsHelp(argv[1])) {
+        PrintUsage(stdout);
+        return 0;
     }
     if (std::strcmp(argv[1], "ledger") == 0) {
         if (argc >= 3 && std::strcmp(argv[2], "load-saved-return") == 0) {
@@ -41,9 +59,13 @@ int main(int argc, char** argv)
     if (std::strcmp(argv[1], "launch") == 0) {
         return RunLaunchCommand(argc - 1, argv + 1);
     }
+    if (std::strcmp(argv[1], "report") == 0) {
+        return RunReportCommand(argc - 1, argv + 1);
+    }
     if (std::strcmp(argv[1], "screenshot") == 0) {
         return RunScreenshotCommand(argc - 1, argv + 1);
     }
-    PrintUsage();
+    std::fprintf(stderr, "mizunara: unknown command '%s'\n", argv[1]);
+    PrintUsage(stderr);
     return 64;
 }
