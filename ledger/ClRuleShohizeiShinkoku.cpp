@@ -26,7 +26,7 @@ constexpr int kBusinessTypes = 6;
 // and of its six business types (incl., tax, excl. of sales and returns).
 struct SlotSums {
     std::int64_t field[kRateRecordWords] = {};  // index: offset / 8 (every field is 8-byte aligned within the record's 8..491)
-    std::int64_t securities = 0;                // class 7 amounts, before taking 5 %
+    std::int64_t securities = 0;                // class 7: the sum of each side's 5 % of its amount
     std::int64_t business[kBusinessTypes][2][3] = {};  // [type - 1][sales, returns][incl., tax, excl.]
 };
 
@@ -52,9 +52,11 @@ int Overflow()
     return ledger::Failure(engine::kBadValue, "a consumption-tax total exceeds the amount range");
 }
 
-// Adds one side to the slot sums; false on overflow.
+// Adds one side to the slot sums; fivePercent is the sides' 5 % of their
+// amounts, truncated side by side where the totals are kept. False on
+// overflow.
 bool AddSide(SlotSums& sums, const ledger::TaxClassRule& rule, ledger::TaxSide side, std::int64_t amount,
-             std::int64_t tax, std::int64_t businessType)
+             std::int64_t tax, std::int64_t fivePercent, std::int64_t businessType)
 {
     const int sign = side == rule.naturalSide ? 1 : -1;
     std::int64_t inclusive = 0;
@@ -67,7 +69,7 @@ bool AddSide(SlotSums& sums, const ledger::TaxClassRule& rule, ledger::TaxSide s
     case ledger::TaxFill::kAmount:
         return Accumulate(&sums.field[WordOf(rule.amountOffset)], sign, amount);
     case ledger::TaxFill::kSecurities:
-        return Accumulate(&sums.securities, sign, amount);
+        return Accumulate(&sums.securities, sign, fivePercent);
     case ledger::TaxFill::kTriple:
         break;
     }
@@ -121,8 +123,8 @@ int ClRuleShohizeiShinkoku::SumTax(int /*taxClass*/, StFINDINFO* condition, StTA
     std::unique_ptr<ledger::Statement> stmt;
     if (const int code = ledger::PrepareLineTotals(
             m_strDataID, condition,
-            "debit_tax_class, debit_rate, debit_business_type, debit_amount, debit_tax, credit_tax_class, "
-            "credit_rate, credit_business_type, credit_amount, credit_tax",
+            "debit_tax_class, debit_rate, debit_business_type, debit_amount, debit_tax, debit_five_percent, "
+            "credit_tax_class, credit_rate, credit_business_type, credit_amount, credit_tax, credit_five_percent",
             "", 0, &stmt);
         code != 0) {
         return code;
@@ -131,14 +133,16 @@ int ClRuleShohizeiShinkoku::SumTax(int /*taxClass*/, StFINDINFO* condition, StTA
     int rc = 0;
     while ((rc = stmt->Step()) == SQLITE_ROW) {
         for (int side = 0; side < 2; ++side) {
-            const int base = side * 5;
+            const int base = side * 6;
             const auto taxClass = ledger::ColumnAs<std::uint8_t>(*stmt, base);
             std::int64_t rate = 0;
             std::int64_t businessType = 0;
             std::int64_t amount = 0;
             std::int64_t tax = 0;
+            std::int64_t fivePercent = 0;
             if (!taxClass || !stmt->Integer(base + 1, &rate) || !stmt->Integer(base + 2, &businessType) ||
-                !stmt->Integer(base + 3, &amount) || !stmt->Integer(base + 4, &tax)) {
+                !stmt->Integer(base + 3, &amount) || !stmt->Integer(base + 4, &tax) ||
+                !stmt->Integer(base + 5, &fivePercent)) {
                 return ledger::BadValue("journal_line_total of data " + scope.dataId);
             }
             const int slot = ledger::RateSlot(rate);
@@ -146,7 +150,8 @@ int ClRuleShohizeiShinkoku::SumTax(int /*taxClass*/, StFINDINFO* condition, StTA
                 continue;
             }
             const ledger::TaxSide taxSide = side == 0 ? ledger::TaxSide::kDebit : ledger::TaxSide::kCredit;
-            if (!AddSide(slots[slot], ledger::RuleOfTaxClass(*taxClass), taxSide, amount, tax, businessType)) {
+            if (!AddSide(slots[slot], ledger::RuleOfTaxClass(*taxClass), taxSide, amount, tax, fivePercent,
+                         businessType)) {
                 return Overflow();
             }
         }
@@ -186,8 +191,8 @@ int ClRuleShohizeiShinkoku::SumTax(int /*taxClass*/, StFINDINFO* condition, StTA
                 WriteField(&record, rule.inclusiveOffset, sums.field[WordOf(rule.inclusiveOffset)]);
             }
             if (rule.fill == ledger::TaxFill::kSecurities) {
-                // 5 % of the net amount, truncated toward zero.
-                WriteField(&record, rule.amountOffset, sums.securities / 20);
+                // 5 % of each side's amount, truncated toward zero side by side.
+                WriteField(&record, rule.amountOffset, sums.securities);
             }
         }
         if (businessTypes != nullptr) {

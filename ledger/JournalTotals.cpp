@@ -27,6 +27,14 @@ std::string RowMonthKind()
            " FROM (SELECT 1) LEFT JOIN journal_period p ON p.data_id = {R}.data_id)";
 }
 
+// 5 % of one side's amount, truncated toward zero (SQLite's integer division
+// truncates toward zero). Taken per side, never of a sum of sides, since the
+// transfer of securities counts 5 % of each amount that is added.
+std::string FivePercentSql(const std::string& amount)
+{
+    return "(" + amount + " / 20)";
+}
+
 // Adds (sign "+1") or takes away (sign "-1") the effects of the journal row
 // {R} on the three totals tables; taking away also drops rows that no side
 // or line counts any more.
@@ -52,15 +60,18 @@ std::string RowEffects(const std::string& row, const char* sign)
     }
     sql += "INSERT INTO journal_line_total (data_id, debit_tax_class, debit_rate, debit_business_type, "
            "credit_tax_class, credit_rate, credit_business_type, month_kind, lines, debit_amount, debit_tax, "
-           "credit_amount, credit_tax) SELECT {R}.data_id, {R}.debit_tax_class, {R}.debit_rate, "
-           "{R}.debit_business_type, {R}.credit_tax_class, {R}.credit_rate, {R}.credit_business_type, " +
+           "credit_amount, credit_tax, debit_five_percent, credit_five_percent) SELECT {R}.data_id, "
+           "{R}.debit_tax_class, {R}.debit_rate, {R}.debit_business_type, {R}.credit_tax_class, {R}.credit_rate, "
+           "{R}.credit_business_type, " +
            mk + ", " + s + ", " + s + " * {R}.debit_amount, " + s + " * {R}.debit_tax, " + s +
-           " * {R}.credit_amount, " + s +
-           " * {R}.credit_tax WHERE 1 ON CONFLICT (data_id, debit_tax_class, debit_rate, debit_business_type, "
+           " * {R}.credit_amount, " + s + " * {R}.credit_tax, " + s + " * " + FivePercentSql("{R}.debit_amount") +
+           ", " + s + " * " + FivePercentSql("{R}.credit_amount") +
+           " WHERE 1 ON CONFLICT (data_id, debit_tax_class, debit_rate, debit_business_type, "
            "credit_tax_class, credit_rate, credit_business_type, month_kind) DO UPDATE SET lines = lines + "
            "excluded.lines, debit_amount = debit_amount + excluded.debit_amount, debit_tax = debit_tax + "
            "excluded.debit_tax, credit_amount = credit_amount + excluded.credit_amount, credit_tax = credit_tax + "
-           "excluded.credit_tax;\n";
+           "excluded.credit_tax, debit_five_percent = debit_five_percent + excluded.debit_five_percent, "
+           "credit_five_percent = credit_five_percent + excluded.credit_five_percent;\n";
     if (s == "-1") {
         for (const char* side : {"debit", "credit"}) {
             const std::string d = side;
@@ -109,10 +120,11 @@ std::string RebuildTotals(const std::string& dataId)
            " AND j.credit_tax_class IN (1, 2)) GROUP BY data_id, rate, account, mk;\n";
     sql += "INSERT INTO journal_line_total (data_id, debit_tax_class, debit_rate, debit_business_type, "
            "credit_tax_class, credit_rate, credit_business_type, month_kind, lines, debit_amount, debit_tax, "
-           "credit_amount, credit_tax) SELECT j.data_id, j.debit_tax_class, j.debit_rate, j.debit_business_type, "
-           "j.credit_tax_class, j.credit_rate, j.credit_business_type, " +
-           mk + " AS mk, count(*), sum(j.debit_amount), sum(j.debit_tax), sum(j.credit_amount), sum(j.credit_tax)" +
-           from +
+           "credit_amount, credit_tax, debit_five_percent, credit_five_percent) SELECT j.data_id, "
+           "j.debit_tax_class, j.debit_rate, j.debit_business_type, j.credit_tax_class, j.credit_rate, "
+           "j.credit_business_type, " +
+           mk + " AS mk, count(*), sum(j.debit_amount), sum(j.debit_tax), sum(j.credit_amount), sum(j.credit_tax), "
+           "sum" + FivePercentSql("j.debit_amount") + ", sum" + FivePercentSql("j.credit_amount") + from +
            " GROUP BY j.data_id, j.debit_tax_class, j.debit_rate, j.debit_business_type, j.credit_tax_class, "
            "j.credit_rate, j.credit_business_type, mk;\n";
     return sql;
@@ -201,6 +213,8 @@ CREATE TABLE journal_line_total (
     debit_tax            INTEGER NOT NULL DEFAULT 0,
     credit_amount        INTEGER NOT NULL DEFAULT 0,
     credit_tax           INTEGER NOT NULL DEFAULT 0,
+    debit_five_percent   INTEGER NOT NULL DEFAULT 0,
+    credit_five_percent  INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (data_id, debit_tax_class, debit_rate, debit_business_type, credit_tax_class, credit_rate,
                  credit_business_type, month_kind)
 ) STRICT, WITHOUT ROWID;
@@ -298,6 +312,26 @@ int CreateJournalTotals(sqlite3* db)
                           nullptr, nullptr, nullptr);
     }
     return rc;
+}
+
+int UpdateJournalTotals(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db, "SELECT 1 FROM pragma_table_info('journal_line_total') WHERE name = 'credit_five_percent'", -1, &stmt,
+        nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_ROW) {
+        return SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) {
+        return rc;
+    }
+    return CreateJournalTotals(db);
 }
 
 }  // namespace ledger

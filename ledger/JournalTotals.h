@@ -11,8 +11,11 @@
 //   journal_tax_total       per data, rate, account and month kind: the same
 //                           for sides of tax class 1 or 2 only;
 //   journal_line_total      per data, month kind and the tax class, rate and
-//                           business type of both sides: line counts and the
-//                           amounts and taxes of both sides.
+//                           business type of both sides: line counts, the
+//                           amounts and taxes of both sides, and the sum of
+//                           each side's 5 % of its amount, truncated toward
+//                           zero side by side (what a transfer of securities
+//                           counts).
 // The month kind of a line is 1..12 (its accounting month within the
 // period), 15 or 18 (interim or year-end closing line) or 0 (dated outside
 // the period, or no company data for it). A change of a data's period
@@ -42,5 +45,11 @@ std::string MonthKindSql(const std::string& date, const std::string& closing, co
 // and computes the totals of every data already in the ledger. Runs inside
 // the caller's transaction. SQLITE_OK or an SQLite code.
 int CreateJournalTotals(sqlite3* db);
+
+// Creates the totals as CreateJournalTotals does unless the ledger has them
+// in their current form already (a ledger made by an older version has none,
+// or line totals without the per-side 5 %). Runs inside the caller's
+// transaction. SQLITE_OK or an SQLite code.
+int UpdateJournalTotals(sqlite3* db);
 
 }  // namespace ledger

@@ -17,8 +17,8 @@ namespace {
 constexpr std::int32_t kApplicationId = 0x54424C47;
 // 1: the core tables; 2: the journal's totals (JournalTotals.h), the
 // journal's memo, and (new ledgers) the journal without row ids and with
-// checked codes.
-constexpr int kSchemaVersion = 2;
+// checked codes; 3: the line totals keep 5 % of each side's amount.
+constexpr int kSchemaVersion = 3;
 
 // The ledger's tables. Columns named in the design are fixed; every other
 // column has a default, so that an INSERT naming the fixed columns alone is
@@ -254,27 +254,20 @@ int UpgradeSchema(sqlite3* db)
     if (rc != SQLITE_OK) {
         return rc;
     }
-    // Another process may have upgraded the file meanwhile.
-    rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'journal_period'", -1, &stmt, nullptr);
-    bool upgraded = false;
+    // Another process may have upgraded the file meanwhile: each step looks
+    // at what is there.
+    rc = sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('journal') WHERE name = 'memo'", -1, &stmt,
+                            nullptr);
+    bool hasMemo = false;
     if (rc == SQLITE_OK) {
-        upgraded = sqlite3_step(stmt) == SQLITE_ROW;
+        hasMemo = sqlite3_step(stmt) == SQLITE_ROW;
         sqlite3_finalize(stmt);
     }
-    if (rc == SQLITE_OK && !upgraded) {
-        rc = sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('journal') WHERE name = 'memo'", -1, &stmt,
-                                nullptr);
-        bool hasMemo = false;
-        if (rc == SQLITE_OK) {
-            hasMemo = sqlite3_step(stmt) == SQLITE_ROW;
-            sqlite3_finalize(stmt);
-        }
-        if (rc == SQLITE_OK && !hasMemo) {
-            rc = Exec(db, "ALTER TABLE journal ADD COLUMN memo TEXT NOT NULL DEFAULT ''");
-        }
+    if (rc == SQLITE_OK && !hasMemo) {
+        rc = Exec(db, "ALTER TABLE journal ADD COLUMN memo TEXT NOT NULL DEFAULT ''");
     }
-    if (rc == SQLITE_OK && !upgraded) {
-        rc = CreateJournalTotals(db);
+    if (rc == SQLITE_OK) {
+        rc = UpdateJournalTotals(db);
     }
     if (rc == SQLITE_OK) {
         rc = Exec(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());

@@ -12,7 +12,7 @@ enum class TaxFill {
     kNothing,     // outside consumption tax, or not summed from the journal
     kTriple,      // amount, tax and their sum into three fields
     kAmount,      // the amount into one field
-    kSecurities,  // the amount, of which the record gets 5 % (truncated toward zero)
+    kSecurities,  // 5 % of each side's amount (truncated toward zero side by side)
 };
 
 enum class TaxSide { kDebit = 1, kCredit = 2 };

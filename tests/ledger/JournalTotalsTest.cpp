@@ -192,9 +192,34 @@ TEST_F(JournalTotalsTest, ALedgerOfTheFirstFormatGetsItsTotalsWhenOpened)
         "PRAGMA user_version = 1");
     ASSERT_EQ(Connect(), 0);
     EXPECT_EQ(Totals(), kept);
-    EXPECT_EQ(Rows("PRAGMA user_version"), "2|\n");
+    EXPECT_EQ(Rows("PRAGMA user_version"), "3|\n");
     Sql("INSERT INTO journal (data_id, line_no, date, debit_account, debit_amount) VALUES ('D1', 2, 20250511, 2, 1)");
     EXPECT_EQ(Rows("SELECT sum(debit_sides) FROM journal_account_total"), "2|\n");
+}
+
+TEST_F(JournalTotalsTest, LineTotalsWithoutThePerSideFivePercentAreComputedAgainWhenOpened)
+{
+    OpenData(20250401, 20260331);
+    AddLine(1, 20250510, {.account = 1}, {.account = 2, .amount = 10001, .taxClass = 7, .rate = 800});
+    AddLine(2, 20250511, {.account = 1}, {.account = 2, .amount = 19, .taxClass = 7, .rate = 800});
+    const std::string kept = Totals();
+    ASSERT_NE(Rows("SELECT sum(credit_five_percent) FROM journal_line_total"), "0|\n");
+    ClAccConnect::Inst()->Terminate();
+    // The second format: line totals of amounts and taxes only, kept by
+    // triggers that knew no more.
+    Sql("DROP TRIGGER journal_totals_insert; DROP TRIGGER journal_totals_delete; "
+        "DROP TRIGGER journal_totals_update; DROP TRIGGER journal_period_insert; "
+        "DROP TRIGGER journal_period_update; DROP TRIGGER journal_period_delete; "
+        "ALTER TABLE journal_line_total DROP COLUMN debit_five_percent; "
+        "ALTER TABLE journal_line_total DROP COLUMN credit_five_percent; "
+        "PRAGMA user_version = 2");
+    ASSERT_EQ(Connect(), 0);
+    EXPECT_EQ(Rows("PRAGMA user_version"), "3|\n");
+    EXPECT_EQ(Totals(), kept);
+    // The triggers keep the new column from now on.
+    Sql("INSERT INTO journal (data_id, line_no, date, credit_account, credit_amount, credit_tax_class, credit_rate) "
+        "VALUES ('D1', 3, 20250512, 2, 39, 7, 800)");
+    EXPECT_EQ(Rows("SELECT sum(credit_five_percent) FROM journal_line_total"), "501|\n");
 }
 
 }  // namespace

@@ -178,13 +178,43 @@ TEST_F(SumTaxTest, BusinessTypesOfSalesAndTheirReturns)
     EXPECT_EQ(Val(rates[0].shiireKazeiZeinuki), Yen(30));
 }
 
-TEST_F(SumTaxTest, SecuritiesTruncateTowardZeroAndTheConditionSelects)
+TEST_F(SumTaxTest, SecuritiesTakeFivePercentOfEachSideTruncatedTowardZero)
 {
-    // 19 + 19 ten-thousandths: 5 % of 38 is 1.9, truncated to 1.
-    AddLine(1, 20250510, {.account = 1}, {.account = 4, .amount = 19, .taxClass = 7, .rate = 500});
-    AddLine(2, 20250511, {.account = 1}, {.account = 4, .amount = 19, .taxClass = 7, .rate = 500});
-    // -59 at 5 %: -2.95, truncated toward zero to -2.
-    AddLine(3, 20250510, {.account = 4, .amount = 59, .taxClass = 7, .rate = 300}, {.account = 1});
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::int64_t>> sides;  // (1 debit, 2 credit; amount) at 8 %
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        // 0.050005 and 0.000095 yen become 0.0500 and 0.0000; 5 % of the sum
+        // would be 0.0501, which the report scales back to more than 1 yen.
+        {"1.0001 and 0.0019 yen", {{2, 10001}, {2, 19}}, 500},
+        {"two amounts each under 20 ten-thousandths", {{2, 19}, {2, 19}}, 0},
+        {"a debit subtracts its own 5 %", {{2, 40}, {1, 39}}, 1},
+        {"a debit truncates toward zero", {{1, 59}}, -2},
+        {"a negative credit truncates toward zero", {{2, -59}, {2, 20}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("DELETE FROM journal");
+        int lineNo = 1;
+        for (const auto& [side, amount] : c.sides) {
+            const Side securities{.account = 4, .amount = amount, .taxClass = 7, .rate = 800};
+            const Side cash{.account = 1, .amount = amount};
+            AddLine(lineNo++, 20250510, side == 1 ? securities : cash, side == 1 ? cash : securities);
+        }
+        StTAXREPORTRATEINFO rates[4];
+        StTAXREPORTBUSINESSTYPEINFO types[24];
+        Sum(rates, types);
+        EXPECT_EQ(Val(rates[0].hikazeiUriageYuuka), c.expected);
+        EXPECT_EQ(NonzeroWords(rates[1]), Words{});
+    }
+}
+
+TEST_F(SumTaxTest, TheConditionSelectsTheSides)
+{
+    AddLine(1, 20250510, {.account = 1}, {.account = 4, .amount = 39, .taxClass = 7, .rate = 500});
+    AddLine(2, 20250510, {.account = 4, .amount = 59, .taxClass = 7, .rate = 300}, {.account = 1});
     // Outside the condition: an interim closing line and a line after the period.
     AddLine(4, 20250930, {.account = 1}, {.account = 4, .amount = Yen(1), .taxClass = 1, .rate = 800}, 15);
     AddLine(5, 20260410, {.account = 1}, {.account = 4, .amount = Yen(1), .taxClass = 1, .rate = 800});
