@@ -1,0 +1,150 @@
+#include "tests/model/ProgramReport.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "aggregation/TaxAggregation.h"
+#include "app/AccountingPeriod.h"
+#include "engine/ClAccConnect.h"
+#include "engine/ClDataMgr.h"
+#include "engine/ClSetBase.h"
+#include "ledger/LedgerCreation.h"
+#include "report/ReportComposition.h"
+#include "tests/support/TestSupport.h"
+
+namespace modeltest {
+
+namespace {
+
+// Ends the engine connection when the run is over, whatever happened.
+struct Connection {
+    ~Connection()
+    {
+        ClAccConnect::Inst()->Terminate();
+        ClAccConnect::Inst()->Release();
+    }
+};
+
+bool ReadSelected(StDATAINFO* record, StSHOHIZEIINFO* settings, int* rateCount)
+{
+    auto* companyData = dynamic_cast<ClSetData*>(ClDataMgr::Inst()->GetSetObject(5, 1));
+    auto* taxSettings = dynamic_cast<ClSetShohizei*>(ClDataMgr::Inst()->GetSetObject(4, 1));
+    if (companyData == nullptr || taxSettings == nullptr || companyData->GetSelectedInfo(record) != 0) {
+        return false;
+    }
+    taxSettings->AttachSetMgr(ClDataMgr::Inst()->GetSetMgr());
+    taxSettings->SetCurDataID(record->szDataID);
+    *rateCount = taxSettings->GetTaxRateCount();
+    return taxSettings->Get(settings) == 0;
+}
+
+}  // namespace
+
+ReportValues ProgramJournalData(const ModelCompany& company, const std::string& folder, std::string* error)
+{
+    const std::string ledgerPath = folder + "/ledger.db";
+    const std::string reportPath = folder + "/report.xml";
+    std::remove(ledgerPath.c_str());
+    std::remove(reportPath.c_str());
+    if (ledger::CreateLedger(ledgerPath, "", error) != 0) {
+        return {};
+    }
+    testsupport::ExecSql(ledgerPath, "BEGIN; INSERT INTO engine_setting (key, value) VALUES ('current_user', 'U1'); "
+                                     "INSERT INTO sys_user (user_id, selected_no1, selected_no2) VALUES ('U1', 1, 1);" +
+                                         CompanySql(company) + "COMMIT;");
+    testsupport::ScopedEnv ledgerEnv("LEDGER_DB", ledgerPath);
+    testsupport::ScopedEnv userEnv("LEDGER_USER", nullptr);
+    if (ClAccConnect::Inst()->Initiate() != 0) {
+        *error = "the engine cannot connect to the ledger";
+        return {};
+    }
+    Connection connection;
+    StDATAINFO record{};
+    StSHOHIZEIINFO settings{};
+    int rateCount = 0;
+    if (!ReadSelected(&record, &settings, &rateCount) || rateCount < 3) {
+        *error = "the company data or its tax settings cannot be read";
+        return {};
+    }
+
+    // The aggregation as the run driver runs it.
+    std::vector<StTAXREPORTRATEINFO> rates(static_cast<std::size_t>(rateCount));
+    std::vector<StTAXREPORTBUSINESSTYPEINFO> types(static_cast<std::size_t>(rateCount) * 6);
+    TaxAggregation aggregation;
+    aggregation.m_nTaxClassCopy = settings.byTaxClass;
+    aggregation.m_nMainBusinessTypeCopy = settings.byMainBusinessType;
+    BuildPeriodCondition(aggregation.m_periodCondition, record, static_cast<std::int16_t>(company.startMonth),
+                         static_cast<std::int16_t>(company.endMonth));
+    OldRateSales oldRateSales{};
+    RefundDetailTotals t{};
+    bool done = aggregation.SumTaxByRate(rates.data(), types.data()) != 0;
+    done = aggregation.SumOldRateSales(oldRateSales, settings) != 0 && done;
+    done = aggregation.SumCorporateRefundDetails(t.goodsPurchases, t.sellingAdminExpenses, t.nonOperatingExpenses,
+                                                 t.otherProfitLoss, t.fixedAssets, t.deferredAssets, record,
+                                                 settings) != 0 &&
+           done;
+    done = aggregation.SumIndividualRefundDetails(t.businessPurchases, t.businessExpenses, t.businessFixedAssets,
+                                                  t.realEstateExpenses, t.realEstateFixedAssets, t.otherPurchases,
+                                                  t.otherExpenses, t.otherFixedAssets, record, settings) != 0 &&
+           done;
+    if (!done || aggregation.m_nEngineError != 0) {
+        *error = "an aggregation step failed (engine code " + std::to_string(aggregation.m_nEngineError) + ")";
+        return {};
+    }
+
+    report::ReportContext context;
+    context.pszDisplayName = "TaxBridge";
+    context.pszApplicationName = "TaxBridge";
+    context.nTaxClass = settings.byTaxClass;
+    context.nMainBusinessType = settings.byMainBusinessType;
+    context.nRounding = settings.byRounding;
+    context.record = record;
+    context.taxSettings = settings;
+    context.pRateInfo = rates.data();
+    context.pBusinessTypeInfo = types.data();
+    context.nRateCount = rateCount;
+    context.oldRateSales = oldRateSales;
+    context.refundTotals = t;
+    const report::ReportOutcome outcome =
+        report::WriteJournalReport(testsupport::WindowsPath(reportPath).c_str(), context, nullptr);
+    if (outcome != report::ReportOutcome::Completed) {
+        *error = "the report was not written completely";
+        return {};
+    }
+    return ReadDataValues(testsupport::ReadFile(reportPath));
+}
+
+ReportValues ReadDataValues(const std::string& report)
+{
+    ReportValues values;
+    std::string section;
+    std::string group;
+    std::size_t start = 0;
+    while (start < report.size()) {
+        std::size_t end = report.find("\r\n", start);
+        if (end == std::string::npos) {
+            end = report.size();
+        }
+        const std::string line = report.substr(start, end - start);
+        start = end + 2;
+        const std::size_t level = line.find_first_not_of('\t');
+        if (level == std::string::npos || line[level] != '<' || line.compare(level, 2, "</") == 0) {
+            continue;
+        }
+        const std::size_t close = line.find('>', level);
+        const std::string name = line.substr(level + 1, close - level - 1);
+        const bool container = close + 1 == line.size();
+        if (level == 1 && container) {
+            section = name;
+        } else if (level == 2 && container) {
+            group = name;
+        } else if (level == 3 && section == "DATA" && !container) {
+            const std::size_t valueEnd = line.find("</", close);
+            values[group + "/" + name] = line.substr(close + 1, valueEnd - close - 1);
+        }
+    }
+    return values;
+}
+
+}  // namespace modeltest
