@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Compares the journal-mode report with the model for as many generated
+# Compares the reports (journal and saved-return mode) with the model for as many generated
 # companies as wanted: scripts/compare-model.sh [FIRST_SEED [COUNT]]
 # (default 1 and 1000). A disagreement prints its seed and the smallest
 # ledger that still shows it. Builds the comparison in build-dbg when needed.
@@ -16,5 +16,5 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 start=$(date +%s)
 TAXBRIDGE_UI=memory TAXBRIDGE_MODEL_SEEDS="$first:$count" \
-  "$BUILD_DIR/bin/test_model" --gtest_filter='ModelComparison.TheJournal*'
+  "$BUILD_DIR/bin/test_model" --gtest_filter='ModelComparison.TheReports*'
 echo "seeds $first to $((first + count - 1)) compared in $(($(date +%s) - start)) s"

@@ -103,9 +103,14 @@ void DrawPeriod(Draw& draw, ModelCompany& company, int* months)
         company.periodTo = MakeDate(YearOfNumber(last), MonthOfNumber(last),
                                     DaysInMonth(YearOfNumber(last), MonthOfNumber(last)));
     } else {
+        // Another closing day; now and then the period starts after the
+        // first accounting month has begun.
         const int closingDays[] = {10, 15, 20, 25};
         const int closingDay = draw.Pick(closingDays);
         company.periodFrom = MakeDate(YearOfNumber(first - 1), MonthOfNumber(first - 1), closingDay + 1);
+        if (draw.Chance(15)) {
+            company.periodFrom = AddDays(company.periodFrom, draw.Int(1, 20));
+        }
         company.periodTo = MakeDate(YearOfNumber(last), MonthOfNumber(last), closingDay);
     }
 }
@@ -256,9 +261,40 @@ void DrawAssets(Draw& draw, ModelCompany& company)
         const int kinds[] = {0, 1, 2, 9};
         asset.kind = draw.Pick(kinds);
         asset.acquiredOn = AddDays(company.periodFrom, draw.Int(-40, 400));
+        if (draw.Chance(40)) {
+            // On or next to the first or last day of an accounting month.
+            const int closingDay = ClosingDayOf(company.periodTo);
+            const int month = AccountingMonthOf(company.periodFrom, closingDay) + draw.Int(-1, 12);
+            const int edge = draw.Chance(50) ? FirstDayOfAccountingMonth(month, closingDay)
+                                             : LastDayOfAccountingMonth(month, closingDay);
+            asset.acquiredOn = AddDays(edge, draw.Int(-1, 1));
+        }
         asset.amount = draw.Amount();
         asset.incomeKind = draw.Int(0, 3);
         company.assets.push_back(asset);
+    }
+}
+
+// A saved return with some of its figures set, now and then all of them.
+void DrawSavedReturn(Draw& draw, ModelCompany& company)
+{
+    company.hasSavedReturn = draw.Chance(70);
+    if (!company.hasSavedReturn) {
+        return;
+    }
+    ModelSavedReturn& saved = company.savedReturn;
+    const int share = draw.Chance(20) ? 100 : draw.Int(5, 40);
+    for (const std::string& name : SavedFigureNames()) {
+        if (draw.Chance(share)) {
+            saved.figures.emplace_back(name, draw.Amount());
+        }
+    }
+    const int codes[] = {0, 1, 2, 2, 3};
+    saved.refundBasisK = draw.Pick(codes);
+    saved.refundBasisH = draw.Pick(codes);
+    saved.refundAssetBasisH = draw.Pick(codes);
+    for (std::int64_t& detail : saved.refundDetails) {
+        detail = draw.Chance(50) ? 0 : draw.Amount();
     }
 }
 
@@ -272,12 +308,13 @@ ModelCompany GenerateCompany(std::uint64_t seed)
     int months = 12;
     DrawPeriod(draw, company, &months);
     company.interim = draw.Int(0, 1);
-    const int entityKinds[] = {0, 1, 3, 4, 0, 3, 2};
+    const int entityKinds[] = {0, 1, 3, 4, 0, 3, 0, 3, 2, 5};
     company.entityKind = draw.Pick(entityKinds);
-    company.incomeCategory = draw.Chance(90) ? draw.Int(1, 3) : 0;
+    const int categories[] = {1, 2, 3, 1, 2, 3, 1, 2, 3, 0, 4};
+    company.incomeCategory = draw.Pick(categories);
     const int taxClasses[] = {2, 2, 2, 1, 1, 0};
     company.taxClass = draw.Pick(taxClasses);
-    company.rounding = draw.Int(0, 2);
+    company.rounding = draw.Chance(95) ? draw.Int(0, 2) : 3;
     company.deductionMethod = draw.Int(0, 1);
     company.mainBusinessType = draw.Int(0, 6);
     company.taxInclusive = draw.Int(0, 1);
@@ -286,6 +323,8 @@ ModelCompany GenerateCompany(std::uint64_t seed)
     DrawDepartments(draw, company);
     DrawLines(draw, company, months);
     DrawAssets(draw, company);
+    company.otherData = draw.Chance(20);
+    DrawSavedReturn(draw, company);
     return company;
 }
 
@@ -302,14 +341,14 @@ std::string SideValues(const ModelSide& side)
            N(side.taxClass) + ", " + N(side.rate) + ", " + N(side.businessType);
 }
 
-}  // namespace
-
-std::string CompanySql(const ModelCompany& c)
+// The rows of the company under the data identifier, data number and walk position.
+std::string DataSql(const ModelCompany& c, const char* dataId, int dataNo, int seq)
 {
-    const std::string id = std::string("'") + kModelDataId + "'";
+    const std::string id = std::string("'") + dataId + "'";
     std::string sql;
     sql += "INSERT INTO company_data (seq, data_no, data_id, company_name, period_from, period_to, interim, "
-           "data_kind, entity_kind, income_category) VALUES (1, 1, " +
+           "data_kind, entity_kind, income_category) VALUES (" +
+           N(seq) + ", " + N(dataNo) + ", " +
            id + ", 'M', " + N(c.periodFrom) + ", " + N(c.periodTo) + ", " + N(c.interim) + ", 0, " +
            N(c.entityKind) + ", " + N(c.incomeCategory) + ");\n";
     sql += "INSERT INTO tax_settings (data_id, tax_class, rounding, deduction_method, main_business_type, "
@@ -335,10 +374,45 @@ std::string CompanySql(const ModelCompany& c)
                id + ", " + N(l.lineNo) + ", " + N(l.date) + ", " + N(l.closing) + ", " + SideValues(l.debit) +
                ", " + SideValues(l.credit) + ");\n";
     }
+    if (c.hasSavedReturn) {
+        // Saved for the current period and settings, so that the mode is offered.
+        const ModelSavedReturn& r = c.savedReturn;
+        sql += "INSERT INTO saved_return (data_id, tax_method_code, deduction_method_code, acc_period_from, "
+               "acc_period_to, tax_period_from, tax_period_to, range_from, range_to, interim_settlement_code, "
+               "refund_basis_k, refund_basis_h, refund_asset_basis_h) VALUES (" +
+               id + ", " + N(c.taxClass == 1 ? 2 : 1) + ", " + N(c.deductionMethod + 1) + ", " + N(c.periodFrom) +
+               ", " + N(c.periodTo) + ", " + N(c.periodFrom) + ", " + N(c.periodTo) + ", " + N(c.periodFrom) +
+               ", " + N(c.periodTo) + ", " + N(c.interim + 1) + ", " + N(r.refundBasisK) + ", " +
+               N(r.refundBasisH) + ", " + N(r.refundAssetBasisH) + ");\n";
+        for (const auto& [name, amount] : r.figures) {
+            sql += "INSERT INTO saved_return_figure (data_id, name, amount) VALUES (" + id + ", '" + name + "', " +
+                   N(amount) + ");\n";
+        }
+        for (int i = 0; i < 16; ++i) {
+            if (r.refundDetails[i] == 0) {
+                continue;  // a detail without a row is 0
+            }
+            sql += "INSERT INTO saved_return_figure (data_id, name, amount) VALUES (" + id + ", 'RefundDetail" +
+                   N(i + 1) + "', " + N(r.refundDetails[i]) + ");\n";
+        }
+    }
     for (const ModelAsset& a : c.assets) {
         sql += "INSERT INTO fixed_asset (data_id, asset_id, name, kind, acquired_on, amount, income_kind) VALUES (" +
                id + ", " + N(a.id) + ", 'F', " + N(a.kind) + ", " + N(a.acquiredOn) + ", " + N(a.amount) + ", " +
                N(a.incomeKind) + ");\n";
+    }
+    return sql;
+}
+
+}  // namespace
+
+std::string CompanySql(const ModelCompany& c)
+{
+    std::string sql = DataSql(c, kModelDataId, 1, 1);
+    if (c.otherData) {
+        // The same rows under another data before it in the walk, which no
+        // figure of the selected data may see.
+        sql += DataSql(c, kOtherDataId, 2, 0);
     }
     return sql;
 }

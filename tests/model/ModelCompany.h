@@ -54,6 +54,16 @@ struct ModelAsset {
     int incomeKind = 0;
 };
 
+// A return saved in the accounting application: figures by the name of the
+// element they feed, and the refund statement's codes and sixteen details.
+struct ModelSavedReturn {
+    std::vector<std::pair<std::string, std::int64_t>> figures;
+    int refundBasisK = 0;
+    int refundBasisH = 0;
+    int refundAssetBasisH = 0;
+    std::int64_t refundDetails[16] = {};
+};
+
 struct ModelCompany {
     std::uint64_t seed = 0;
     int periodFrom = 0;
@@ -73,13 +83,22 @@ struct ModelCompany {
     std::vector<ModelDepartment> departments;
     std::vector<ModelLine> lines;
     std::vector<ModelAsset> assets;
+    // The same rows stored once more under another data.
+    bool otherData = false;
+    bool hasSavedReturn = false;
+    ModelSavedReturn savedReturn;
 };
 
 // The data identifier the company is stored under.
 inline constexpr const char* kModelDataId = "M1";
+inline constexpr const char* kOtherDataId = "M0";
 
 // A company drawn from the seed; the same seed gives the same company.
 ModelCompany GenerateCompany(std::uint64_t seed);
+
+// The names of the figures a saved return holds: every amount element of the
+// rate groups that saved-return mode fills, each name once.
+std::vector<std::string> SavedFigureNames();
 
 // The rows of the company as SQL INSERTs for a ledger made by
 // `mizunara ledger create` (user U1 selects data number 1).

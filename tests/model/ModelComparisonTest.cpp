@@ -1,6 +1,7 @@
 // The randomized comparison: companies drawn from seeds, each written into a
-// ledger and reported by the program, and its DATA section (the refund
-// statements included) compared value by value with the model's. A
+// ledger and reported by the program in journal mode and, where the company
+// has a saved return, in saved-return mode; each DATA section (the refund
+// statements included) is compared value by value with the model's. A
 // disagreement names the seed and shows the smallest ledger that still
 // disagrees, as SQL.
 //
@@ -63,12 +64,18 @@ public:
     // program's failure.
     std::string Compare(const ModelCompany& company)
     {
-        std::string error;
-        const ReportValues program = ProgramJournalData(company, m_dir.Path(), &error);
-        if (!error.empty()) {
-            return "  the program's run failed: " + error + "\n";
+        const ProgramReports program = ProgramData(company, m_dir.Path());
+        if (!program.error.empty()) {
+            return "  the program's run failed: " + program.error + "\n";
         }
-        return Differences(ModelJournalData(company), program);
+        std::string differences = Differences(ModelJournalData(company), program.journal);
+        if (company.hasSavedReturn) {
+            const std::string saved = Differences(ModelSavedReturnData(company), program.savedReturn);
+            if (!saved.empty()) {
+                differences += "  saved-return mode:\n" + saved;
+            }
+        }
+        return differences;
     }
 
     // Drops rows one by one while the report still disagrees.
@@ -78,12 +85,32 @@ public:
         while (dropped) {
             dropped = DropWhileDiffering(company, company.lines) || DropWhileDiffering(company, company.assets) ||
                       DropWhileDiffering(company, company.departments) ||
-                      DropWhileDiffering(company, company.accounts);
+                      DropWhileDiffering(company, company.accounts) ||
+                      DropWhileDiffering(company, company.savedReturn.figures) || ZeroWhileDiffering(company);
         }
         return company;
     }
 
 private:
+    // Sets the saved refund details to 0 one by one while the report still disagrees.
+    bool ZeroWhileDiffering(ModelCompany& company)
+    {
+        bool any = false;
+        for (std::int64_t& detail : company.savedReturn.refundDetails) {
+            const std::int64_t kept = detail;
+            if (kept == 0) {
+                continue;
+            }
+            detail = 0;
+            if (Compare(company).empty()) {
+                detail = kept;
+            } else {
+                any = true;
+            }
+        }
+        return any;
+    }
+
     template <typename Rows>
     bool DropWhileDiffering(ModelCompany& company, Rows& rows)
     {
@@ -112,7 +139,7 @@ std::string Describe(const ModelCompany& c)
            std::to_string(c.rounding) + ", tax included " + std::to_string(c.taxInclusive);
 }
 
-TEST(ModelComparison, TheJournalReportAgreesWithTheModelForGeneratedCompanies)
+TEST(ModelComparison, TheReportsAgreeWithTheModelForGeneratedCompanies)
 {
     const SeedRange seeds = SeedsFromEnvironment();
     Comparison comparison;

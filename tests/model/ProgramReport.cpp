@@ -11,20 +11,13 @@
 #include "engine/ClSetBase.h"
 #include "ledger/LedgerCreation.h"
 #include "report/ReportComposition.h"
+#include "savedreturn/SavedReturnData.h"
+#include "savedreturn/SavedReturnReport.h"
 #include "tests/support/TestSupport.h"
 
 namespace modeltest {
 
 namespace {
-
-// Ends the engine connection when the run is over, whatever happened.
-struct Connection {
-    ~Connection()
-    {
-        ClAccConnect::Inst()->Terminate();
-        ClAccConnect::Inst()->Release();
-    }
-};
 
 bool ReadSelected(StDATAINFO* record, StSHOHIZEIINFO* settings, int* rateCount)
 {
@@ -39,34 +32,89 @@ bool ReadSelected(StDATAINFO* record, StSHOHIZEIINFO* settings, int* rateCount)
     return taxSettings->Get(settings) == 0;
 }
 
-}  // namespace
+// The company in a fresh ledger in the folder, the engine connected to it
+// (until the object goes), its record and tax settings read as the run
+// driver reads them.
+class Session {
+public:
+    Session(const ModelCompany& company, const std::string& folder)
+        : m_ledgerPath(folder + "/ledger.db"), reportPath(folder + "/report.xml")
+    {
+        std::remove(m_ledgerPath.c_str());
+        std::remove(reportPath.c_str());
+        if (ledger::CreateLedger(m_ledgerPath, "", &error) != 0) {
+            return;
+        }
+        testsupport::ExecSql(m_ledgerPath,
+                             "BEGIN; INSERT INTO engine_setting (key, value) VALUES ('current_user', 'U1'); "
+                             "INSERT INTO sys_user (user_id, selected_no1, selected_no2) VALUES ('U1', 1, 1);" +
+                                 CompanySql(company) + "COMMIT;");
+        m_ledgerEnv = std::make_unique<testsupport::ScopedEnv>("LEDGER_DB", m_ledgerPath);
+        if (ClAccConnect::Inst()->Initiate() != 0) {
+            error = "the engine cannot connect to the ledger";
+            return;
+        }
+        m_connected = true;
+        if (!ReadSelected(&record, &settings, &rateCount) || rateCount < 3) {
+            error = "the company data or its tax settings cannot be read";
+        }
+    }
+    ~Session()
+    {
+        if (m_connected) {
+            ClAccConnect::Inst()->Terminate();
+            ClAccConnect::Inst()->Release();
+        }
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
-ReportValues ProgramJournalData(const ModelCompany& company, const std::string& folder, std::string* error)
-{
-    const std::string ledgerPath = folder + "/ledger.db";
-    const std::string reportPath = folder + "/report.xml";
-    std::remove(ledgerPath.c_str());
-    std::remove(reportPath.c_str());
-    if (ledger::CreateLedger(ledgerPath, "", error) != 0) {
-        return {};
+    // The report's context as the run driver makes it.
+    report::ReportContext Context() const
+    {
+        report::ReportContext context;
+        context.pszDisplayName = "TaxBridge";
+        context.pszApplicationName = "TaxBridge";
+        context.nTaxClass = settings.byTaxClass;
+        context.nMainBusinessType = settings.byMainBusinessType;
+        context.nRounding = settings.byRounding;
+        context.record = record;
+        return context;
     }
-    testsupport::ExecSql(ledgerPath, "BEGIN; INSERT INTO engine_setting (key, value) VALUES ('current_user', 'U1'); "
-                                     "INSERT INTO sys_user (user_id, selected_no1, selected_no2) VALUES ('U1', 1, 1);" +
-                                         CompanySql(company) + "COMMIT;");
-    testsupport::ScopedEnv ledgerEnv("LEDGER_DB", ledgerPath);
-    testsupport::ScopedEnv userEnv("LEDGER_USER", nullptr);
-    if (ClAccConnect::Inst()->Initiate() != 0) {
-        *error = "the engine cannot connect to the ledger";
-        return {};
+
+    // The values of the report written, or none with error set.
+    ReportValues Values(report::ReportOutcome outcome)
+    {
+        if (outcome != report::ReportOutcome::Completed) {
+            error = "the report was not written completely";
+            return {};
+        }
+        return ReadDataValues(testsupport::ReadFile(reportPath));
     }
-    Connection connection;
+
+private:
+    std::string m_ledgerPath;
+    testsupport::ScopedEnv m_userEnv{"LEDGER_USER", nullptr};
+    std::unique_ptr<testsupport::ScopedEnv> m_ledgerEnv;
+    bool m_connected = false;
+
+public:
+    std::string reportPath;
+    std::string error;
     StDATAINFO record{};
     StSHOHIZEIINFO settings{};
     int rateCount = 0;
-    if (!ReadSelected(&record, &settings, &rateCount) || rateCount < 3) {
-        *error = "the company data or its tax settings cannot be read";
-        return {};
-    }
+};
+
+}  // namespace
+
+namespace {
+
+ReportValues JournalData(const ModelCompany& company, Session& session)
+{
+    const StDATAINFO& record = session.record;
+    const StSHOHIZEIINFO& settings = session.settings;
+    const int rateCount = session.rateCount;
 
     // The aggregation as the run driver runs it.
     std::vector<StTAXREPORTRATEINFO> rates(static_cast<std::size_t>(rateCount));
@@ -89,30 +137,49 @@ ReportValues ProgramJournalData(const ModelCompany& company, const std::string& 
                                                   t.otherExpenses, t.otherFixedAssets, record, settings) != 0 &&
            done;
     if (!done || aggregation.m_nEngineError != 0) {
-        *error = "an aggregation step failed (engine code " + std::to_string(aggregation.m_nEngineError) + ")";
+        session.error = "an aggregation step failed (engine code " + std::to_string(aggregation.m_nEngineError) + ")";
         return {};
     }
 
-    report::ReportContext context;
-    context.pszDisplayName = "TaxBridge";
-    context.pszApplicationName = "TaxBridge";
-    context.nTaxClass = settings.byTaxClass;
-    context.nMainBusinessType = settings.byMainBusinessType;
-    context.nRounding = settings.byRounding;
-    context.record = record;
+    report::ReportContext context = session.Context();
     context.taxSettings = settings;
     context.pRateInfo = rates.data();
     context.pBusinessTypeInfo = types.data();
     context.nRateCount = rateCount;
     context.oldRateSales = oldRateSales;
     context.refundTotals = t;
-    const report::ReportOutcome outcome =
-        report::WriteJournalReport(testsupport::WindowsPath(reportPath).c_str(), context, nullptr);
-    if (outcome != report::ReportOutcome::Completed) {
-        *error = "the report was not written completely";
+    return session.Values(
+        report::WriteJournalReport(testsupport::WindowsPath(session.reportPath).c_str(), context, nullptr));
+}
+
+ReportValues SavedReturnData(Session& session)
+{
+    // Loaded and checked as at the start of a run: the mode is offered only for a return that fits.
+    auto savedReturn = std::make_unique<StSaveTaxInfo>();
+    if (CheckSavedReturn(savedReturn.get(), session.record) != 1) {
+        session.error = "the saved return is not offered";
         return {};
     }
-    return ReadDataValues(testsupport::ReadFile(reportPath));
+    report::ReportContext context = session.Context();
+    context.pSavedReturn = savedReturn.get();
+    return session.Values(savedreturn::WriteSavedReturnReport(
+        testsupport::WindowsPath(session.reportPath).c_str(), context, nullptr));
+}
+
+}  // namespace
+
+ProgramReports ProgramData(const ModelCompany& company, const std::string& folder)
+{
+    ProgramReports reports;
+    Session session(company, folder);
+    if (session.error.empty()) {
+        reports.journal = JournalData(company, session);
+    }
+    if (session.error.empty() && company.hasSavedReturn) {
+        reports.savedReturn = SavedReturnData(session);
+    }
+    reports.error = session.error;
+    return reports;
 }
 
 ReportValues ReadDataValues(const std::string& report)

@@ -11,10 +11,16 @@
 
 namespace modeltest {
 
-// The DATA section's values ("GROUP/ELEMENT" -> text) of the report the
-// program writes for the company, in the folder (a host path). On failure
-// the values are empty and *error says what went wrong.
-ReportValues ProgramJournalData(const ModelCompany& company, const std::string& folder, std::string* error);
+// The DATA sections' values ("GROUP/ELEMENT" -> text) of the reports the
+// program writes for the company in the folder (a host path): journal mode,
+// and saved-return mode when the company has a saved return. On failure
+// error says what went wrong.
+struct ProgramReports {
+    ReportValues journal;
+    ReportValues savedReturn;
+    std::string error;
+};
+ProgramReports ProgramData(const ModelCompany& company, const std::string& folder);
 
 // The DATA section's value elements of a report: "GROUP/ELEMENT" -> text.
 ReportValues ReadDataValues(const std::string& report);

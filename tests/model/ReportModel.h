@@ -18,6 +18,9 @@ using ReportValues = std::map<std::string, std::string>;
 
 ReportValues ModelJournalData(const ModelCompany& company);
 
+// The same for the saved-return report of the company's saved return.
+ReportValues ModelSavedReturnData(const ModelCompany& company);
+
 // The amount in 1/10000 yen rounded to whole yen by the mode (0 the
 // four-digit cascade, 1 truncation, 2 up for any fraction; a negative
 // amount rounds toward zero under 0 and 1 and away from it under 2).
