@@ -145,9 +145,12 @@ void DrawAccounts(Draw& draw, ModelCompany& company)
             account.classCode = draw.Pick(kClasses);
             account.totalLine = draw.Chance(5) ? 2 : 0;
         }
-        // Children hang below total lines drawn before them.
+        // Children hang below total lines drawn before them, now and then
+        // below a plain account or one drawn later (parent_id may loop).
         if (!totalLines.empty() && draw.Chance(50)) {
             account.parent = draw.Pick(totalLines);
+        } else if (draw.Chance(8)) {
+            account.parent = draw.Int(1, count);
         }
         if (account.totalLine == 1) {
             totalLines.push_back(id);
@@ -318,6 +321,8 @@ ModelCompany GenerateCompany(std::uint64_t seed)
     company.deductionMethod = draw.Int(0, 1);
     company.mainBusinessType = draw.Int(0, 6);
     company.taxInclusive = draw.Int(0, 1);
+    const int rateCounts[] = {4, 4, 4, 4, 4, 4, 4, 3, 5, 6};
+    company.rateCount = draw.Pick(rateCounts);
     DrawRange(draw, company, months);
     DrawAccounts(draw, company);
     DrawDepartments(draw, company);
@@ -354,7 +359,7 @@ std::string DataSql(const ModelCompany& c, const char* dataId, int dataNo, int s
     sql += "INSERT INTO tax_settings (data_id, tax_class, rounding, deduction_method, main_business_type, "
            "tax_inclusive, rate_count) VALUES (" +
            id + ", " + N(c.taxClass) + ", " + N(c.rounding) + ", " + N(c.deductionMethod) + ", " +
-           N(c.mainBusinessType) + ", " + N(c.taxInclusive) + ", 4);\n";
+           N(c.mainBusinessType) + ", " + N(c.taxInclusive) + ", " + N(c.rateCount) + ");\n";
     for (const ModelAccount& a : c.accounts) {
         sql += "INSERT INTO account (data_id, account_id, code, name, class_code, exclude1, exclude2, total_line, "
                "parent_id, balance_side) VALUES (" +

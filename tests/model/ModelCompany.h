@@ -76,6 +76,7 @@ struct ModelCompany {
     int deductionMethod = 0;
     int mainBusinessType = 0;
     int taxInclusive = 0;
+    int rateCount = 4;  // rate records the settings report
     // The range the user chose: calendar month numbers, as in the dialog.
     int startMonth = 0;
     int endMonth = 0;

@@ -136,7 +136,8 @@ std::string Describe(const ModelCompany& c)
            std::to_string(c.startMonth) + " to " + std::to_string(c.endMonth) + ", interim " +
            std::to_string(c.interim) + ", entity kind " + std::to_string(c.entityKind) + ", income category " +
            std::to_string(c.incomeCategory) + ", taxation class " + std::to_string(c.taxClass) + ", rounding " +
-           std::to_string(c.rounding) + ", tax included " + std::to_string(c.taxInclusive);
+           std::to_string(c.rounding) + ", tax included " + std::to_string(c.taxInclusive) + ", rates " +
+           std::to_string(c.rateCount);
 }
 
 TEST(ModelComparison, TheReportsAgreeWithTheModelForGeneratedCompanies)
