@@ -99,7 +99,7 @@ ModelCompany GenerateCompany(std::uint64_t seed);
 
 // The names of the figures a saved return holds: every amount element of the
 // rate groups that saved-return mode fills, each name once.
-std::vector<std::string> SavedFigureNames();
+const std::vector<std::string>& SavedFigureNames();
 
 // The rows of the company as SQL INSERTs for a ledger made by
 // `mizunara ledger create` (user U1 selects data number 1).

@@ -31,14 +31,17 @@ bool RateGroup(const std::string& group)
 }
 
 // Every "GROUP/ELEMENT" of the DATA section, from the journal model of a company with nothing in it.
-ReportValues Skeleton()
+const ReportValues& Skeleton()
 {
-    ModelCompany empty;
-    empty.periodFrom = 20250401;
-    empty.periodTo = 20260331;
-    empty.startMonth = 4;
-    empty.endMonth = 3;
-    return ModelJournalData(empty);
+    static const ReportValues skeleton = [] {
+        ModelCompany empty;
+        empty.periodFrom = 20250401;
+        empty.periodTo = 20260331;
+        empty.startMonth = 4;
+        empty.endMonth = 3;
+        return ModelJournalData(empty);
+    }();
+    return skeleton;
 }
 
 std::string CodeOf(int savedCode, const std::int64_t* details, int first, int last)
@@ -53,17 +56,20 @@ std::string CodeOf(int savedCode, const std::int64_t* details, int first, int la
 
 }  // namespace
 
-std::vector<std::string> SavedFigureNames()
+const std::vector<std::string>& SavedFigureNames()
 {
-    std::set<std::string> names;
-    for (const auto& [key, value] : Skeleton()) {
-        const std::string group = key.substr(0, key.find('/'));
-        const std::string element = key.substr(key.find('/') + 1);
-        if (RateGroup(group) && !EmptyInSavedReturns(element)) {
-            names.insert(element);
+    static const std::vector<std::string> names = [] {
+        std::set<std::string> unique;
+        for (const auto& [key, value] : Skeleton()) {
+            const std::string group = key.substr(0, key.find('/'));
+            const std::string element = key.substr(key.find('/') + 1);
+            if (RateGroup(group) && !EmptyInSavedReturns(element)) {
+                unique.insert(element);
+            }
         }
-    }
-    return {names.begin(), names.end()};
+        return std::vector<std::string>(unique.begin(), unique.end());
+    }();
+    return names;
 }
 
 ReportValues ModelSavedReturnData(const ModelCompany& c)
