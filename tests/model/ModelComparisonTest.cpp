@@ -152,9 +152,9 @@ TEST(ModelComparison, TheReportsAgreeWithTheModelForGeneratedCompanies)
         }
         ++failures;
         const ModelCompany smallest = comparison.Shrink(company);
-        ADD_FAILURE() << "seed " << seed << " (TAXBRIDGE_MODEL_SEEDS=" << seed << ":1): the report differs from the model\n"
-                      << "smallest company that differs: " << Describe(smallest) << "; range chosen in the dialog: months "
-                      << smallest.startMonth << " to " << smallest.endMonth << "\n"
+        ADD_FAILURE() << "seed " << seed << " (TAXBRIDGE_MODEL_SEEDS=" << seed
+                      << ":1): the report differs from the model\nsmallest company that differs: "
+                      << Describe(smallest) << "\n"
                       << comparison.Compare(smallest) << "its rows:\n"
                       << CompanySql(smallest);
     }

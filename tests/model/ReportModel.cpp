@@ -397,7 +397,8 @@ Routing RouteIncome(int category, const ModelDepartment* d)
     Routing routing;
     routing.business = category == 1 || (category == 3 && (d == nullptr || d->incomeKind == 1 || unlinked));
     routing.realEstate = category == 2 || (category == 3 && d != nullptr && d->incomeKind == 3);
-    routing.other = category == 3 && d != nullptr && !unlinked && (linked || (d->incomeKind != 1 && d->incomeKind != 3));
+    routing.other =
+        category == 3 && d != nullptr && !unlinked && (linked || (d->incomeKind != 1 && d->incomeKind != 3));
     return routing;
 }
 
