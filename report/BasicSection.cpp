@@ -1,5 +1,6 @@
 #include "report/BasicSection.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -84,8 +85,11 @@ bool HasEarlierRateAmounts(const ReportContext& context)
 {
     if (context.nRateCount <= 0 || context.pRateInfo == nullptr || context.pBusinessTypeInfo == nullptr)
         return false;
-    // The slots after the 8 % slot, the last (rate-less) slot excluded.
-    const int lastSlot = context.nRateCount - 2;
+    // The earlier rates' slots: 5 % (slot 1) and 3 % (slot 2), as far as the
+    // table has them. Slots after them hold no rate; with three rates the
+    // last slot is the 3 % one and is looked at too.
+    constexpr int kLastEarlierRateSlot = 2;
+    const int lastSlot = std::min(kLastEarlierRateSlot, context.nRateCount - 1);
     for (int slot = 1; slot <= lastSlot; ++slot) {
         if (AnyRateAmount(context.pRateInfo[slot]))
             return true;

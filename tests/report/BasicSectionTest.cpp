@@ -200,6 +200,18 @@ TEST_F(BasicSectionTest, EarlierRateAmounts)
          [](JournalTables&, report::ReportContext& c) { c.oldRateSales[kOldRateSales3] = 10000; }, "1"},
         {"old-rate sales at 5 % alone",
          [](JournalTables&, report::ReportContext& c) { c.oldRateSales[kOldRateSales5] = 10000; }, "2"},
+        {"three rates: an amount at 3 %, the last slot",
+         [](JournalTables& t, report::ReportContext& c) {
+             t.rates[2].shiireKazeiZeinuki = 1000000;
+             c.nRateCount = 3;
+         },
+         "1"},
+        {"three rates: a business-type amount at 3 %",
+         [](JournalTables& t, report::ReportContext& c) {
+             t.Type(2, 4).uriageZeinuki = 1;
+             c.nRateCount = 3;
+         },
+         "1"},
         {"no consumption-tax settings: no rate count",
          [](JournalTables& t, report::ReportContext& c) {
              t.rates[1].kazeiUriageZeinuki = 10000;
