@@ -11,11 +11,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/ClAccPeriod.h"
 #include "ledger/LedgerSchema.h"
+#include "ledger/TaxClassTable.h"
 #include "platform/Cp932.h"
 
 namespace ledger {
@@ -282,6 +283,15 @@ std::optional<std::int64_t> ParseCell(int column, const std::string& text, std::
         }
         return amount;
     }
+    if (column == kDebitRate || column == kCreditRate) {
+        const std::optional<int> rate = ParseJournalRate(text);
+        if (!rate) {
+            *error = "column " + name + ": \"" + Shown(text) +
+                     "\" is no rate (3, 5, 8 or 10 as a percent, also \"8%\", or 300, 500, 800 or 1000)";
+            return std::nullopt;
+        }
+        return *rate;
+    }
     const std::optional<std::int64_t> value = ParseInteger(text);
     std::int64_t low = std::numeric_limits<std::int32_t>::min();
     std::int64_t high = std::numeric_limits<std::int32_t>::max();
@@ -290,9 +300,6 @@ std::optional<std::int64_t> ParseCell(int column, const std::string& text, std::
     } else if (column == kDebitTaxClass || column == kCreditTaxClass) {
         low = 0;
         high = 255;
-    } else if (column == kDebitRate || column == kCreditRate) {
-        low = 0;
-        high = 65535;
     } else if (column == kDebitBusinessType || column == kCreditBusinessType) {
         low = 0;
         high = 6;
@@ -306,8 +313,77 @@ std::optional<std::int64_t> ParseCell(int column, const std::string& text, std::
                  std::to_string(high);
         return std::nullopt;
     }
+    if ((column == kDebitTaxClass || column == kCreditTaxClass) && !IsKnownTaxClass(static_cast<int>(*value))) {
+        *error = "column " + name + ": " + std::to_string(*value) +
+                 " is no tax class (0-29, 31-37, 41-48; see docs/formats.md)";
+        return std::nullopt;
+    }
     return value;
 }
+
+bool IsAccount(int column)
+{
+    return column == kDebitAccount || column == kCreditAccount;
+}
+
+// Sums into *total; false when the sum leaves the 64-bit range.
+bool Add(std::int64_t value, std::int64_t* total)
+{
+    return !__builtin_add_overflow(*total, value, total);
+}
+
+// The accounts of a data, found by code, id or name. A key that names two
+// accounts (a code used twice, or a code that is another account's id)
+// finds none, so that a line never goes to an account its writer did not
+// mean.
+class AccountIndex {
+public:
+    static constexpr std::int64_t kAmbiguous = -1;
+
+    bool Read(sqlite3* db, const std::string& dataId);
+
+    // The account id of a cell, 0 for an empty cell or "0", kAmbiguous, or
+    // nothing when no account has that code, id or name.
+    std::optional<std::int64_t> Find(const std::string& cell) const
+    {
+        if (cell.empty() || cell == "0") {
+            return 0;
+        }
+        const auto code = m_byCode.find(cell);
+        const std::optional<std::int64_t> id = ParseInteger(cell);
+        const bool isId = id && m_ids.count(*id) != 0;
+        if (code != m_byCode.end()) {
+            if (code->second == kAmbiguous || (isId && *id != code->second)) {
+                return kAmbiguous;
+            }
+            return code->second;
+        }
+        if (isId) {
+            return *id;
+        }
+        const auto name = m_byName.find(cell);
+        if (name != m_byName.end()) {
+            return name->second;
+        }
+        return std::nullopt;
+    }
+
+private:
+    static void Put(std::unordered_map<std::string, std::int64_t>* map, const std::string& key, std::int64_t id)
+    {
+        if (key.empty()) {
+            return;
+        }
+        const auto [it, inserted] = map->emplace(key, id);
+        if (!inserted && it->second != id) {
+            it->second = kAmbiguous;
+        }
+    }
+
+    std::unordered_set<std::int64_t> m_ids;
+    std::unordered_map<std::string, std::int64_t> m_byCode;
+    std::unordered_map<std::string, std::int64_t> m_byName;
+};
 
 class Database {
 public:
@@ -344,6 +420,42 @@ bool ReadKeys(sqlite3* db, const char* sql, const std::string& dataId, std::unor
     return rc == SQLITE_DONE;
 }
 
+bool AccountIndex::Read(sqlite3* db, const std::string& dataId)
+{
+    PreparedStatement stmt(db, "SELECT account_id, code, name FROM account WHERE data_id = ?1");
+    if (stmt.Get() == nullptr) {
+        return false;
+    }
+    sqlite3_bind_text(stmt.Get(), 1, dataId.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = 0;
+    while ((rc = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
+        const std::int64_t id = sqlite3_column_int64(stmt.Get(), 0);
+        const auto text = [&](int column) {
+            const unsigned char* value = sqlite3_column_text(stmt.Get(), column);
+            return value != nullptr ? Trim(reinterpret_cast<const char*>(value)) : std::string();
+        };
+        m_ids.insert(id);
+        Put(&m_byCode, text(1), id);
+        Put(&m_byName, text(2), id);
+    }
+    return rc == SQLITE_DONE;
+}
+
+// The accounting periods of a data (from, to as yyyymmdd).
+bool ReadPeriods(sqlite3* db, const std::string& dataId, std::vector<std::pair<std::int64_t, std::int64_t>>* periods)
+{
+    PreparedStatement stmt(db, "SELECT period_from, period_to FROM company_data WHERE data_id = ?1 ORDER BY seq");
+    if (stmt.Get() == nullptr) {
+        return false;
+    }
+    sqlite3_bind_text(stmt.Get(), 1, dataId.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = 0;
+    while ((rc = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
+        periods->emplace_back(sqlite3_column_int64(stmt.Get(), 0), sqlite3_column_int64(stmt.Get(), 1));
+    }
+    return rc == SQLITE_DONE;
+}
+
 class Importer {
 public:
     Importer(sqlite3* db, std::string dataId, JournalImportResult* result)
@@ -367,7 +479,7 @@ public:
             Error(0, sqlite3_errmsg(m_db));
             return false;
         }
-        return ReadKeys(m_db, "SELECT account_id FROM account WHERE data_id = ?1", m_dataId, &m_accounts) &&
+        return m_accounts.Read(m_db, m_dataId) && ReadPeriods(m_db, m_dataId, &m_periods) &&
                ReadKeys(m_db, "SELECT code FROM department WHERE data_id = ?1", m_dataId, &m_departments);
     }
 
@@ -384,6 +496,8 @@ public:
             if (found < 0) {
                 Error(lineNo, "unknown column \"" + Shown(cell) + "\"" +
                                   (cell == "data_id" ? " (the data is named on the command line)" : ""));
+                Error(0, "the columns are line_no and date (required), closing, memo, and debit_ or credit_ "
+                         "with account, department, amount, tax, tax_class, rate, business_type");
                 return false;
             }
             for (int used : m_columns) {
@@ -429,6 +543,22 @@ public:
                 memo = cells[i];
                 continue;
             }
+            if (IsAccount(column)) {
+                const std::optional<std::int64_t> account = m_accounts.Find(cells[i]);
+                if (!account) {
+                    Error(lineNo, std::string("column ") + kColumnNames[column] +
+                                      ": the data has no account with the code, id or name \"" + Shown(cells[i]) +
+                                      "\"");
+                    bad = true;
+                } else if (*account == AccountIndex::kAmbiguous) {
+                    Error(lineNo, std::string("column ") + kColumnNames[column] + ": \"" + Shown(cells[i]) +
+                                      "\" names more than one account (a code, id or name used twice)");
+                    bad = true;
+                } else {
+                    values[column] = *account;
+                }
+                continue;
+            }
             std::string error;
             const std::optional<std::int64_t> value = ParseCell(column, cells[i], &error);
             if (!value) {
@@ -438,17 +568,14 @@ public:
             }
             values[column] = *value;
         }
-        for (const auto& [column, keys, what] : {std::tuple{kDebitAccount, &m_accounts, "account"},
-                                                  std::tuple{kCreditAccount, &m_accounts, "account"},
-                                                  std::tuple{kDebitDepartment, &m_departments, "department"},
-                                                  std::tuple{kCreditDepartment, &m_departments, "department"}}) {
-            if (values[column] != 0 && keys->count(values[column]) == 0) {
-                Error(lineNo, std::string("column ") + kColumnNames[column] + ": the data has no " + what + " " +
+        for (const int column : {kDebitDepartment, kCreditDepartment}) {
+            if (values[column] != 0 && m_departments.count(values[column]) == 0) {
+                Error(lineNo, std::string("column ") + kColumnNames[column] + ": the data has no department " +
                                   std::to_string(values[column]));
                 bad = true;
             }
         }
-        if (bad) {
+        if (bad || !Consistent(lineNo, values)) {
             return;
         }
         // Written even after an earlier bad row (the transaction is rolled
@@ -478,6 +605,7 @@ public:
             return;
         }
         ++m_result->imported;
+        Count(lineNo, values);
     }
 
     void Error(int lineNo, const std::string& text)
@@ -499,12 +627,113 @@ public:
     bool HasHeader() const { return !m_columns.empty(); }
 
 private:
+    struct SideColumns {
+        const char* name;
+        int account, amount, tax, taxClass, rate;
+    };
+    static constexpr SideColumns kSides[] = {
+        {"debit", kDebitAccount, kDebitAmount, kDebitTax, kDebitTaxClass, kDebitRate},
+        {"credit", kCreditAccount, kCreditAmount, kCreditTax, kCreditTaxClass, kCreditRate},
+    };
+
+    static bool Present(const std::array<std::int64_t, kColumnCount>& values, const SideColumns& side)
+    {
+        return values[side.account] != 0 || values[side.amount] != 0 || values[side.tax] != 0;
+    }
+
+    // The checks of a line as a whole: every fault is reported.
+    bool Consistent(int lineNo, const std::array<std::int64_t, kColumnCount>& values)
+    {
+        bool good = true;
+        const std::int64_t date = values[kDate];
+        bool inPeriod = false;
+        for (const auto& [from, to] : m_periods) {
+            inPeriod = inPeriod || (from <= date && date <= to);
+        }
+        if (!inPeriod) {
+            std::string periods;
+            for (const auto& [from, to] : m_periods) {
+                periods += (periods.empty() ? "" : ", ") + std::to_string(from) + "-" + std::to_string(to);
+            }
+            Error(lineNo, "date " + std::to_string(date) + " lies outside every accounting period of the data (" +
+                              periods + ")");
+            good = false;
+        }
+        for (const SideColumns& side : kSides) {
+            const int taxClass = static_cast<int>(values[side.taxClass]);
+            if (RuleOfTaxClass(static_cast<std::uint8_t>(taxClass)).fill != TaxFill::kNothing &&
+                values[side.rate] == 0) {
+                Error(lineNo, std::string(side.name) + " side: tax class " + std::to_string(taxClass) +
+                                  " is summed by rate, and the column " + side.name + "_rate gives none");
+                good = false;
+            }
+        }
+        if (Present(values, kSides[0]) && Present(values, kSides[1])) {
+            const std::int64_t debit = values[kDebitAmount] + values[kDebitTax];
+            const std::int64_t credit = values[kCreditAmount] + values[kCreditTax];
+            if (debit != credit) {
+                Error(lineNo, "the sides do not balance: debit amount and tax " + Yen(debit) +
+                                  " yen, credit amount and tax " + Yen(credit) + " yen");
+                good = false;
+            }
+        }
+        return good;
+    }
+
+    static std::string Yen(std::int64_t units)
+    {
+        std::string text = std::to_string(units / 10000);
+        if (units < 0 && units > -10000) {
+            text = "-" + text;
+        }
+        std::int64_t fraction = units % 10000;
+        if (fraction != 0) {
+            std::string digits = std::to_string(fraction < 0 ? -fraction : fraction);
+            digits = std::string(4 - digits.size(), '0') + digits;
+            while (digits.back() == '0') {
+                digits.pop_back();
+            }
+            text += "." + digits;
+        }
+        return text;
+    }
+
+    void Count(int lineNo, const std::array<std::int64_t, kColumnCount>& values)
+    {
+        JournalImportSummary& summary = m_result->summary;
+        ImportedMonth& month = summary.months[static_cast<int>(values[kDate] / 100)];
+        bool fits = Add(1, &month.lines);
+        for (const SideColumns& side : kSides) {
+            if (!Present(values, side)) {
+                continue;
+            }
+            const std::int64_t amount = values[side.amount];
+            const std::int64_t tax = values[side.tax];
+            std::int64_t both = amount;
+            fits = fits && Add(tax, &both);
+            const bool debit = side.account == kDebitAccount;
+            fits = fits && Add(both, debit ? &month.debit : &month.credit) &&
+                   Add(both, debit ? &summary.debit : &summary.credit);
+            const auto addTo = [&](ImportedSides* group) {
+                fits = fits && Add(1, &group->sides) && Add(amount, &group->amount) && Add(tax, &group->tax);
+            };
+            addTo(&summary.taxClasses[static_cast<int>(values[side.taxClass])]);
+            if (values[side.rate] != 0) {
+                addTo(&summary.rates[static_cast<int>(values[side.rate])]);
+            }
+        }
+        if (!fits) {
+            Error(lineNo, "the totals of the file exceed what a ledger can hold");
+        }
+    }
+
     sqlite3* m_db;
     std::string m_dataId;
     JournalImportResult* m_result;
     std::unique_ptr<PreparedStatement> m_insert;
     std::vector<int> m_columns;
-    std::unordered_set<std::int64_t> m_accounts;
+    AccountIndex m_accounts;
+    std::vector<std::pair<std::int64_t, std::int64_t>> m_periods;
     std::unordered_set<std::int64_t> m_departments;
     std::size_t m_errorCount = 0;
 };
@@ -526,6 +755,30 @@ bool FileIsUtf8(const std::string& csvPath)
 }
 
 }  // namespace
+
+std::optional<int> ParseJournalRate(const std::string& text)
+{
+    std::string digits = Trim(text);
+    const bool percent = !digits.empty() && digits.back() == '%';
+    if (percent) {
+        digits = Trim(digits.substr(0, digits.size() - 1));
+    }
+    const std::optional<std::int64_t> value = ParseInteger(digits);
+    if (!value || digits[0] == '+' || digits[0] == '-') {
+        return std::nullopt;
+    }
+    const std::int64_t rate = percent || *value < 100 ? *value * 100 : *value;
+    if (rate == 0 || rate == 300 || rate == 500 || rate == 800 || rate == 1000) {
+        return static_cast<int>(rate);
+    }
+    return std::nullopt;
+}
+
+bool IsKnownTaxClass(int taxClass)
+{
+    return (taxClass >= 0 && taxClass <= 29) || (taxClass >= 31 && taxClass <= 37) ||
+           (taxClass >= 41 && taxClass <= 48);
+}
 
 int ImportJournalCsv(const std::string& dbPath, const std::string& dataId, const std::string& csvPath,
                      JournalImportResult* result)
@@ -629,12 +882,14 @@ int ImportJournalCsv(const std::string& dbPath, const std::string& dataId, const
     if (!result->errors.empty()) {
         sqlite3_exec(db.Get(), "ROLLBACK", nullptr, nullptr, nullptr);
         result->imported = 0;
+        result->summary = JournalImportSummary{};
         return 1;
     }
     if (sqlite3_exec(db.Get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         result->errors.push_back(std::string("cannot write the ledger: ") + sqlite3_errmsg(db.Get()));
         sqlite3_exec(db.Get(), "ROLLBACK", nullptr, nullptr, nullptr);
         result->imported = 0;
+        result->summary = JournalImportSummary{};
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 // Journal lines from CSV: every row goes in, or none does and each bad row
 // is named by its line number; UTF-8 and Shift_JIS files; amounts in yen
-// with up to four decimals become exact 1/10000 yen.
+// with up to four decimals become exact 1/10000 yen; accounts, rates and
+// tax classes as a user writes them, and no line the return would miss.
 #include <string>
 #include <vector>
 
@@ -36,20 +37,20 @@ TEST_F(JournalImportTest, AGoodUtf8FileIsImportedExactly)
     const std::string csv = "\xEF\xBB\xBF"  // byte order mark
                             "date,line_no,debit_account,debit_amount,debit_tax,credit_account,credit_amount,"
                             "credit_tax_class,credit_rate,credit_business_type,credit_department,closing,memo\r\n" +
-                            U8(u8"20250410,1,1,1080.0001,0,4,1000.0001,1,800,5,3,0,\"売上, 4月\"\r\n") +
-                            "2025-05-01, 2 ,1,-1234.5678,0.08,4,0.5,1,800,0,0,0,\"two \"\"quoted\"\" words\r\n"
+                            U8(u8"20250410,1,1,1000.0001,0,4,1000.0001,1,800,5,3,0,\"売上, 4月\"\r\n") +
+                            "2025-05-01, 2 ,1,-1234.5678,0.08,4,-1234.4878,1,800,0,0,0,\"two \"\"quoted\"\" words\r\n"
                             "on two lines\"\r\n"
                             "\r\n"
-                            "2026/03/31,3,1,99999999999999.9999,,4,1,,,,,18,\r\n";
+                            "2026/03/31,3,1,99999999999999.9999,,4,99999999999999.9999,,,,,18,\r\n";
     ledger::JournalImportResult result;
     ASSERT_EQ(Import(csv, &result), 0) << (result.errors.empty() ? "" : result.errors[0]);
     EXPECT_EQ(result.imported, 3);
     EXPECT_EQ(Rows("SELECT line_no, date, closing, debit_account, debit_amount, debit_tax, credit_amount, "
                    "credit_tax_class, credit_rate, credit_business_type, credit_department, memo FROM journal "
                    "ORDER BY line_no"),
-              U8(u8"1|20250410|0|1|10800001|0|10000001|1|800|5|3|売上, 4月|\n") +
-                  "2|20250501|0|1|-12345678|800|5000|1|800|0|0|two \"quoted\" words\non two lines|\n"
-                  "3|20260331|18|1|999999999999999999|0|10000|0|0|0|0||\n");
+              U8(u8"1|20250410|0|1|10000001|0|10000001|1|800|5|3|売上, 4月|\n") +
+                  "2|20250501|0|1|-12345678|800|-12344878|1|800|0|0|two \"quoted\" words\non two lines|\n"
+                  "3|20260331|18|1|999999999999999999|0|999999999999999999|0|0|0|0||\n");
     // The totals follow the imported lines.
     EXPECT_EQ(Rows("SELECT sum(lines) FROM journal_line_total"), "3|\n");
 }
@@ -78,7 +79,7 @@ TEST_F(JournalImportTest, BadRowsAreNamedAndNothingIsImported)
         EXPECT_EQ(result.errors[i].rfind(lineNumbers[i], 0), 0u) << result.errors[i];
     }
     EXPECT_NE(result.errors[0].find("20250431"), std::string::npos);
-    EXPECT_NE(result.errors[1].find("account 9"), std::string::npos);
+    EXPECT_NE(result.errors[1].find("no account with the code, id or name \"9\""), std::string::npos);
     EXPECT_NE(result.errors[8].find("exists already"), std::string::npos);
     EXPECT_EQ(Rows("SELECT count(*) FROM journal"), "1|\n");
     EXPECT_EQ(Rows("SELECT sum(lines) FROM journal_line_total"), "1|\n");
@@ -88,6 +89,119 @@ TEST_F(JournalImportTest, BadRowsAreNamedAndNothingIsImported)
     ASSERT_EQ(result.errors.size(), 1u);
     EXPECT_EQ(result.errors[0].rfind("line 3: journal line 1:", 0), 0u) << result.errors[0];
     EXPECT_EQ(Rows("SELECT count(*) FROM journal"), "1|\n");
+}
+
+TEST_F(JournalImportTest, ValuesAreReadAsAUserWritesThem)
+{
+    // Accounts by code, id or name; rates as percents or hundredths of a
+    // percent; whatever the spelling, the same line is stored.
+    Sql(U8(u8"UPDATE account SET name = '現金' WHERE account_id = 1"));
+    const struct {
+        std::string debitAccount;
+        std::string creditAccount;
+        const char* rate;
+        const char* stored;  // debit_account|credit_account|credit_rate|
+    } cases[] = {
+        {"111", "511", "8", "1|4|800|"},
+        {"1", "4", "8%", "1|4|800|"},
+        {U8(u8"現金"), "511", " 8 % ", "1|4|800|"},
+        {"111", "4", "800", "1|4|800|"},
+        {"111", "511", "5", "1|4|500|"},
+        {"111", "511", "3%", "1|4|300|"},
+        {"111", "511", "300", "1|4|300|"},
+        {"111", "511", "10", "1|4|1000|"},
+        {"111", "511", "1000", "1|4|1000|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.debitAccount + " " + c.creditAccount + " " + c.rate);
+        Sql("DELETE FROM journal");
+        const std::string csv =
+            "line_no,date,debit_account,debit_amount,credit_account,credit_amount,credit_tax,credit_tax_class,"
+            "credit_rate\n1,20250410," +
+            c.debitAccount + ",108," + c.creditAccount + ",100,8,1,\"" + c.rate + "\"\n";
+        ledger::JournalImportResult result;
+        ASSERT_EQ(Import(csv, &result), 0) << (result.errors.empty() ? "" : result.errors[0]);
+        EXPECT_EQ(Rows("SELECT debit_account, credit_account, credit_rate FROM journal"), std::string(c.stored) + "\n");
+    }
+}
+
+TEST_F(JournalImportTest, EveryLineTheReturnWouldMissIsRefusedAndTheLedgerIsUntouched)
+{
+    AddAccount(7, "4", 0x40888000);  // its code is account 4's id
+    AddLine(99, 20250401, {.account = 1}, {.account = 4});
+    const std::string before = testsupport::ReadFile(m_db);
+    const std::string header =
+        "line_no,date,debit_account,debit_department,debit_amount,credit_account,credit_amount,credit_tax,"
+        "credit_tax_class,credit_rate,credit_business_type\n"
+        "1,20250410,111,0,108,511,100,8,1,8,1\n";  // a good line before the bad one
+    const struct {
+        const char* name;
+        const char* row;
+        const char* error;
+    } cases[] = {
+        {"a rate in thousandths", "2,20250410,111,0,108,511,100,8,1,0.08,1",
+         "line 3: column credit_rate: \"0.08\" is no rate"},
+        {"a rate nobody uses", "2,20250410,111,0,108,511,100,8,1,7,1", "line 3: column credit_rate: \"7\" is no rate"},
+        {"a percent above 100", "2,20250410,111,0,108,511,100,8,1,800%,1",
+         "line 3: column credit_rate: \"800%\" is no rate"},
+        {"a taxed sale without a rate", "2,20250410,111,0,108,511,100,8,1,,1",
+         "line 3: credit side: tax class 1 is summed by rate, and the column credit_rate gives none"},
+        {"an unknown tax class", "2,20250410,111,0,108,511,100,8,30,8,1",
+         "line 3: column credit_tax_class: 30 is no tax class"},
+        {"an unknown account code", "2,20250410,999,0,108,511,100,8,1,8,1",
+         "line 3: column debit_account: the data has no account with the code, id or name \"999\""},
+        {"a code that is another account's id", "2,20250410,111,0,108,4,100,8,1,8,1",
+         "line 3: column credit_account: \"4\" names more than one account"},
+        {"an unknown department", "2,20250410,111,5,108,511,100,8,1,8,1",
+         "line 3: column debit_department: the data has no department 5"},
+        {"a line outside every period", "2,20260401,111,0,108,511,100,8,1,8,1",
+         "line 3: date 20260401 lies outside every accounting period of the data (20250401-20260331)"},
+        {"sides that do not balance", "2,20250410,111,0,50000,511,54000,0,0,0,0",
+         "line 3: the sides do not balance: debit amount and tax 50000 yen, credit amount and tax 54000 yen"},
+        {"a business type beyond 6", "2,20250410,111,0,108,511,100,8,1,8,7",
+         "line 3: column credit_business_type: \"7\" is no whole number from 0 to 6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ledger::JournalImportResult result;
+        EXPECT_NE(Import(header + c.row + "\n", &result), 0);
+        EXPECT_EQ(result.imported, 0);
+        ASSERT_EQ(result.errors.size(), 1u) << result.errors.at(0);
+        EXPECT_EQ(result.errors[0].rfind(c.error, 0), 0u) << result.errors[0];
+        EXPECT_TRUE(result.summary.months.empty());
+        EXPECT_TRUE(testsupport::ReadFile(m_db) == before) << "the ledger file changed";
+    }
+}
+
+TEST_F(JournalImportTest, TheSummaryAddsUpWhatWasImported)
+{
+    const std::string csv =
+        "line_no,date,debit_account,debit_amount,debit_tax,debit_tax_class,debit_rate,credit_account,credit_amount,"
+        "credit_tax,credit_tax_class,credit_rate\n"
+        "1,20250410,111,108,0,0,0,511,100,8,1,8\n"
+        "2,20250420,111,105,0,0,0,511,100,5,1,5\n"
+        "3,20250505,511,50.5,4.04,21,8,111,54.54,0,0,0\n"
+        "4,20250506,111,7,0,0,0,,,,,\n";  // one side of a compound entry
+    ledger::JournalImportResult result;
+    ASSERT_EQ(Import(csv, &result), 0) << (result.errors.empty() ? "" : result.errors[0]);
+    const ledger::JournalImportSummary& s = result.summary;
+    ASSERT_EQ(s.months.size(), 2u);
+    EXPECT_EQ(s.months.at(202504).lines, 2);
+    EXPECT_EQ(s.months.at(202504).debit, Yen(213));
+    EXPECT_EQ(s.months.at(202504).credit, Yen(213));
+    EXPECT_EQ(s.months.at(202505).lines, 2);
+    EXPECT_EQ(s.months.at(202505).debit, 545400 + Yen(7));
+    EXPECT_EQ(s.months.at(202505).credit, 545400);
+    ASSERT_EQ(s.rates.size(), 2u);
+    EXPECT_EQ(s.rates.at(800).sides, 2);
+    EXPECT_EQ(s.rates.at(800).amount, Yen(100) + 505000);
+    EXPECT_EQ(s.rates.at(800).tax, Yen(8) + 40400);
+    EXPECT_EQ(s.rates.at(500).tax, Yen(5));
+    EXPECT_EQ(s.taxClasses.at(0).sides, 4);
+    EXPECT_EQ(s.taxClasses.at(1).sides, 2);
+    EXPECT_EQ(s.taxClasses.at(21).amount, 505000);
+    EXPECT_EQ(s.debit, Yen(220) + 545400);
+    EXPECT_EQ(s.credit, Yen(213) + 545400);
 }
 
 TEST_F(JournalImportTest, HeaderRowsThatCannotBeReadRefuseTheFile)
@@ -111,6 +225,11 @@ TEST_F(JournalImportTest, HeaderRowsThatCannotBeReadRefuseTheFile)
         EXPECT_EQ(result.errors[0].rfind(c.error, 0), 0u) << result.errors[0];
     }
     ledger::JournalImportResult result;
+    // An unknown column is followed by the columns there are.
+    EXPECT_NE(Import("line_no,date,debit\n", &result), 0);
+    ASSERT_EQ(result.errors.size(), 2u);
+    EXPECT_EQ(result.errors[1], "the columns are line_no and date (required), closing, memo, and debit_ or credit_ "
+                                "with account, department, amount, tax, tax_class, rate, business_type");
     const std::string csv = m_dir / "journal.csv";
     testsupport::WriteFile(csv, "line_no,date\n1,20250401\n");
     EXPECT_NE(ledger::ImportJournalCsv(m_db, "D9", csv, &result), 0);

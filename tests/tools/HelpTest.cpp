@@ -25,6 +25,8 @@ TEST(Help, EachCommandExplainsItself)
         {"top level", {"--help"}, 0, {"import-journal", "generate", "load-saved-return", "report show", "example:"}},
         {"ledger", {"ledger", "--help"}, 0, {"import-journal", "example:"}},
         {"ledger create", {"ledger", "create", "--help"}, 0, {"--sample NAME", "example:"}},
+        {"ledger import-journal", {"ledger", "import-journal", "--help"}, 0,
+         {"line_no", "debit_tax_class", "credit_...", "8%", "example:"}},
         {"ledger load-saved-return", {"ledger", "load-saved-return", "--help"}, 0, {"TaxMethodCode", "example:"}},
         {"launch", {"launch", "--help"}, 0, {"--message", "--function", "--output", "example:"}},
         {"report", {"report", "--help"}, 0, {"--check", "--html", "example:"}},

@@ -9,11 +9,11 @@
 
 #include "ledger/CompanyDataRows.h"
 #include "ledger/CurrentUser.h"
-#include "ledger/JournalImport.h"
 #include "ledger/LedgerCreation.h"
 #include "ledger/LedgerGenerator.h"
 #include "ledger/LedgerSession.h"
 #include "platform/Cp932.h"
+#include "tools/mizunara/JournalImportCommand.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ void PrintLedgerUsage(std::FILE* out = stderr)
         "      the sample companies: name, data id, user and what they hold\n"
         "  mizunara ledger import-journal DB DATA_ID FILE.csv\n"
         "      journal lines from CSV (UTF-8 or Shift_JIS) into the data DATA_ID; the\n"
-        "      header row names the journal's columns, amounts are yen with up to four\n"
-        "      decimals; a file with a bad row is refused whole, with its line numbers\n"
+        "      header row names the journal's columns (import-journal --help lists them);\n"
+        "      a file with a bad row is refused whole, with its line numbers\n"
         "  mizunara ledger load-saved-return DB DATA_ID FILE.csv\n"
         "      a saved consumption-tax return (see resources/samples/*.csv)\n"
         "  mizunara ledger generate DB --lines N [--kind corporation|individual] [--seed S]\n"
@@ -126,26 +126,6 @@ int RunCreate(int argc, char** argv)
     return 0;
 }
 
-int RunImportJournal(int argc, char** argv)
-{
-    // argv[0] is "import-journal".
-    if (argc != 4) {
-        std::fputs("mizunara ledger import-journal: expected DB DATA_ID FILE.csv\n", stderr);
-        PrintLedgerUsage();
-        return kExitUsage;
-    }
-    ledger::JournalImportResult result;
-    if (ledger::ImportJournalCsv(argv[1], argv[2], argv[3], &result) != 0) {
-        std::fprintf(stderr, "mizunara ledger import-journal: nothing was imported from %s:\n", argv[3]);
-        for (const std::string& error : result.errors) {
-            std::fprintf(stderr, "  %s\n", error.c_str());
-        }
-        return kExitFailure;
-    }
-    std::printf("imported %d journal lines into data %s of %s\n", result.imported, argv[2], argv[1]);
-    return 0;
-}
-
 int RunGenerate(int argc, char** argv)
 {
     // argv[0] is "generate".
@@ -202,6 +182,9 @@ int RunLedgerCommand(int argc, char** argv)
         return kExitUsage;
     }
     const std::string_view command = argv[1];
+    if (command == "import-journal") {
+        return RunImportJournalCommand(argc - 1, argv + 1);
+    }
     for (int i = 2; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
             PrintLedgerUsage(stdout);
@@ -210,9 +193,6 @@ int RunLedgerCommand(int argc, char** argv)
     }
     if (command == "create") {
         return RunCreate(argc - 1, argv + 1);
-    }
-    if (command == "import-journal") {
-        return RunImportJournal(argc - 1, argv + 1);
     }
     if (command == "generate") {
         return RunGenerate(argc - 1, argv + 1);
