@@ -14,6 +14,7 @@
 #include "ledger/LedgerSession.h"
 #include "platform/Cp932.h"
 #include "tools/mizunara/JournalImportCommand.h"
+#include "tools/mizunara/SetupCommand.h"
 
 namespace {
 
@@ -29,6 +30,12 @@ void PrintLedgerUsage(std::FILE* out = stderr)
         "      an existing file is never touched\n"
         "  mizunara ledger samples\n"
         "      the sample companies: name, data id, user and what they hold\n"
+        "  mizunara ledger company DB --data-id ID --from DATE --to DATE [options]\n"
+        "      a company data with its tax settings and user (company --help)\n"
+        "  mizunara ledger accounts|departments|assets DB DATA_ID FILE.csv\n"
+        "      the chart of accounts, departments or fixed assets from CSV (accounts --help)\n"
+        "  mizunara ledger show DB\n"
+        "      what the ledger holds: companies, settings, counts, journal per month and rate\n"
         "  mizunara ledger import-journal DB DATA_ID FILE.csv\n"
         "      journal lines from CSV (UTF-8 or Shift_JIS) into the data DATA_ID; the\n"
         "      header row names the journal's columns (import-journal --help lists them);\n"
@@ -184,6 +191,15 @@ int RunLedgerCommand(int argc, char** argv)
     const std::string_view command = argv[1];
     if (command == "import-journal") {
         return RunImportJournalCommand(argc - 1, argv + 1);
+    }
+    if (command == "company") {
+        return RunCompanyCommand(argc - 1, argv + 1);
+    }
+    if (command == "accounts" || command == "departments" || command == "assets") {
+        return RunSetupTableCommand(argc - 1, argv + 1);
+    }
+    if (command == "show") {
+        return RunShowCommand(argc - 1, argv + 1);
     }
     for (int i = 2; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
