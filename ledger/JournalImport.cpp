@@ -560,7 +560,7 @@ bool IsKnownTaxClass(int taxClass)
 }
 
 int ImportJournalCsv(const std::string& dbPath, const std::string& dataId, const std::string& csvPath,
-                     JournalImportResult* result)
+                     JournalImportResult* result, const std::function<void(std::int64_t rows)>& progress)
 {
     *result = JournalImportResult{};
     if (!std::ifstream(csvPath, std::ios::binary)) {
@@ -594,6 +594,7 @@ int ImportJournalCsv(const std::string& dbPath, const std::string& dataId, const
     }
     Importer importer(db.Get(), dataId, result);
     if (importer.Prepare()) {
+        std::int64_t rows = 0;
         csv::ReadRecords(
             csvPath,
             [&](int lineNo, const std::vector<std::string>& cells) {
@@ -601,6 +602,9 @@ int ImportJournalCsv(const std::string& dbPath, const std::string& dataId, const
                     return importer.Header(lineNo, cells);
                 }
                 importer.Row(lineNo, cells);
+                if (progress && ++rows % 8192 == 0) {
+                    progress(rows);
+                }
                 return true;
             },
             [&](int lineNo, const std::string& error) { importer.Error(lineNo, error); });

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -77,7 +78,8 @@ bool IsKnownTaxClass(int taxClass);
 // Imports the CSV file at csvPath into the data dataId (UTF-8) of the ledger
 // at dbPath. 0 when every row was imported; non-zero (with errors) when
 // nothing was.
+// progress, when given, is called now and then with the rows read so far.
 int ImportJournalCsv(const std::string& dbPath, const std::string& dataId, const std::string& csvPath,
-                     JournalImportResult* result);
+                     JournalImportResult* result, const std::function<void(std::int64_t rows)>& progress = {});
 
 }  // namespace ledger

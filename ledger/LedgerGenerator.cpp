@@ -311,6 +311,9 @@ int Fill(sqlite3* db, const std::string& hostPath, const GeneratedLedger& option
             rc = insert.Run({lineNo, l.date, l.closing, l.debit[0], l.debit[1], l.debit[2], l.debit[3], l.debit[4],
                              l.debit[5], l.debit[6], l.credit[0], l.credit[1], l.credit[2], l.credit[3], l.credit[4],
                              l.credit[5], l.credit[6]});
+            if (options.progress && lineNo % 8192 == 0) {
+                options.progress(lineNo, options.lines);
+            }
         }
     }
     if (rc != SQLITE_OK) {

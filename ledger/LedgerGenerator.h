@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ledger {
@@ -20,6 +21,8 @@ struct GeneratedLedger {
     // year, tax included, incomes kept apart by department).
     std::string kind = "corporation";
     std::uint64_t seed = 1;  // the same seed gives the same ledger
+    // Called now and then with the journal lines written so far and lines.
+    std::function<void(std::int64_t done, std::int64_t total)> progress;
 };
 
 // Creates the ledger file at hostPath (which must not exist). 0, or

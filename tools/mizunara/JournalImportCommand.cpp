@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ledger/JournalImport.h"
+#include "tools/mizunara/TerminalProgress.h"
 
 namespace {
 
@@ -113,7 +114,13 @@ int RunImportJournalCommand(int argc, char** argv)
         return kExitUsage;
     }
     ledger::JournalImportResult result;
-    if (ledger::ImportJournalCsv(argv[1], argv[2], argv[3], &result) != 0) {
+    int failed = 0;
+    {
+        TerminalProgress progress("reading " + std::string(argv[3]));
+        failed = ledger::ImportJournalCsv(argv[1], argv[2], argv[3], &result,
+                                          [&](std::int64_t rows) { progress.Update(rows); });
+    }
+    if (failed != 0) {
         std::fprintf(stderr, "%s: nothing was imported from %s:\n", kCommand, argv[3]);
         for (const std::string& error : result.errors) {
             std::fprintf(stderr, "  %s\n", error.c_str());

@@ -15,6 +15,7 @@
 #include "platform/Cp932.h"
 #include "tools/mizunara/JournalImportCommand.h"
 #include "tools/mizunara/SetupCommand.h"
+#include "tools/mizunara/TerminalProgress.h"
 
 namespace {
 
@@ -171,7 +172,13 @@ int RunGenerate(int argc, char** argv)
         return kExitUsage;
     }
     std::string error;
-    if (ledger::GenerateLedger(path, options, &error) != 0) {
+    int failed = 0;
+    {
+        TerminalProgress progress("generating " + path);
+        options.progress = [&](std::int64_t done, std::int64_t total) { progress.Update(done, total); };
+        failed = ledger::GenerateLedger(path, options, &error);
+    }
+    if (failed != 0) {
         std::fprintf(stderr, "mizunara ledger generate: %s\n", error.c_str());
         return kExitFailure;
     }
