@@ -537,16 +537,23 @@ int SetUpCompany(const std::string& dbPath, const CompanySetup& company, std::ve
         }
     }
     using Values = Values;
+    const Values row{std::int64_t{company.dataNo},        company.dataId,
+                     company.name,                        std::int64_t{company.periodFrom},
+                     std::int64_t{company.periodTo},      std::int64_t{company.interim},
+                     std::int64_t{company.dataKind},      std::int64_t{company.entityKind},
+                     std::int64_t{company.incomeCategory}};
     std::string error;
     const bool written =
-        ledger.Run("DELETE FROM company_data WHERE data_id = ?1", Values{company.dataId}, &error) &&
+        // The data's first row keeps its place (seq), which orders the data
+        // and gives the journal's period; a new data comes last.
+        ledger.Run("UPDATE company_data SET data_no = ?1, company_name = ?3, period_from = ?4, period_to = ?5, "
+                   "interim = ?6, data_kind = ?7, entity_kind = ?8, income_category = ?9 "
+                   "WHERE seq = (SELECT min(seq) FROM company_data WHERE data_id = ?2)",
+                   row, &error) &&
         ledger.Run("INSERT INTO company_data (data_no, data_id, company_name, period_from, period_to, interim, "
-                   "data_kind, entity_kind, income_category) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                   Values{std::int64_t{company.dataNo}, company.dataId, company.name,
-                          std::int64_t{company.periodFrom}, std::int64_t{company.periodTo},
-                          std::int64_t{company.interim}, std::int64_t{company.dataKind},
-                          std::int64_t{company.entityKind}, std::int64_t{company.incomeCategory}},
-                   &error) &&
+                   "data_kind, entity_kind, income_category) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9 "
+                   "WHERE NOT EXISTS (SELECT 1 FROM company_data WHERE data_id = ?2)",
+                   row, &error) &&
         ledger.Run("INSERT OR REPLACE INTO tax_settings (data_id, tax_class, rounding, deduction_method, "
                    "main_business_type, tax_inclusive) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                    Values{company.dataId, std::int64_t{company.taxClass}, std::int64_t{company.rounding},

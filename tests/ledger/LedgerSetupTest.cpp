@@ -130,10 +130,13 @@ TEST_F(LedgerSetupTest, ACompanyIsEnteredWithItsSettingsAndUser)
     EXPECT_EQ(Rows("SELECT selected_no1 FROM sys_user WHERE user_id = 'USR07'"), "3|\n");
     EXPECT_EQ(Rows("SELECT value FROM engine_setting WHERE key = 'current_user'"), "USR07|\n");
 
-    // Entered again: the data is replaced, not doubled.
+    // Entered again: the data is changed in its place, not doubled nor moved.
+    const std::string seq = Rows("SELECT seq FROM company_data WHERE data_id = 'S2025'");
+    AddCompany(9, 4, "LATER", "A", 20250401, 20260331);
     company.name = "B";
     ASSERT_EQ(ledger::SetUpCompany(m_db, company, &errors), 0) << errors.at(0);
-    EXPECT_EQ(Rows("SELECT count(*), max(company_name) FROM company_data WHERE data_id = 'S2025'"), "1|B|\n");
+    EXPECT_EQ(Rows("SELECT count(*), max(company_name), seq FROM company_data WHERE data_id = 'S2025'"),
+              "1|B|" + seq.substr(0, seq.size() - 2) + "|\n");
 
     const struct {
         const char* name;
