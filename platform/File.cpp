@@ -56,19 +56,6 @@ std::int64_t MonotonicMilliseconds()
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// Folder and name of a host path.
-void SplitHostPath(const std::string& path, std::string& folder, std::string& name)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
-        name = path;
-        return;
-    }
-    folder = slash == 0 ? std::string("/") : path.substr(0, slash);
-    name = path.substr(slash + 1);
-}
-
 std::string HostName()
 {
     char name[HOST_NAME_MAX + 1] = {};
@@ -572,6 +559,18 @@ FileLock::~FileLock()
         flock(m_fd, LOCK_UN);
         close(m_fd);
     }
+}
+
+void SplitHostPath(const std::string& path, std::string& folder, std::string& name)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+        name = path;
+        return;
+    }
+    folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    name = path.substr(slash + 1);
 }
 
 }  // namespace platform

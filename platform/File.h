@@ -120,4 +120,8 @@ private:
     int m_fd = -1;
 };
 
+// Folder and name of a host path: "." for a bare name, "/" for a file at
+// the root.
+void SplitHostPath(const std::string& path, std::string& folder, std::string& name);
+
 }  // namespace platform

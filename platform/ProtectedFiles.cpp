@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DriveMap.h"
+#include "platform/File.h"
 
 namespace platform {
 
@@ -29,26 +30,13 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Folder and name of a host path ("/" for a file at the root).
-void Split(const std::string& path, std::string& folder, std::string& name)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
-        name = path;
-        return;
-    }
-    folder = slash == 0 ? std::string("/") : path.substr(0, slash);
-    name = path.substr(slash + 1);
-}
-
 // The entry of path is (folder, name): its folder is the same directory and
 // its name is the same.
 bool SameEntry(const std::string& path, const struct stat& folder, std::string_view name)
 {
     std::string protectedFolder;
     std::string protectedName;
-    Split(path, protectedFolder, protectedName);
+    SplitHostPath(path, protectedFolder, protectedName);
     if (protectedName != name) {
         return false;
     }
@@ -112,7 +100,7 @@ bool IsProtectedFile(const char* windowsPath)
     }
     std::string folder;
     std::string name;
-    Split(*host, folder, name);
+    SplitHostPath(*host, folder, name);
     struct stat folderInfo {};
     if (name.empty() || stat(folder.c_str(), &folderInfo) != 0) {
         return false;
