@@ -45,6 +45,9 @@ TEST(Launch, AWindowSystemThatCannotStartStillNotifiesTheLauncher)
 {
     // Qt ends the process when it has no platform to show windows on; the
     // launcher is told the run failed and enabled again first.
+#if !defined(TAXBRIDGE_HAVE_QT)
+    GTEST_SKIP() << "built with TAXBRIDGE_QT=OFF: the editions have no Qt window system to fail";
+#endif
     ComponentRun run;
     run.SetAnswers("key F12\n");
     run.SetEnvironment("TAXBRIDGE_UI", "qt");
