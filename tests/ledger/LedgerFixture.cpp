@@ -5,13 +5,6 @@
 
 namespace ledgertest {
 
-int RecordingWindowSystem::MessageBox(platform::DialogWindow*, std::string_view text, std::string_view caption,
-                                      win32::UINT style)
-{
-    m_pShown->push_back({std::string(text), std::string(caption), style});
-    return (style & 0x0F) == win32::MB_YESNO ? win32::IDYES : win32::IDOK;
-}
-
 void LedgerTest::SetUp()
 {
     m_db = m_dir / "ledger.db";
@@ -20,7 +13,7 @@ void LedgerTest::SetUp()
     m_ledgerEnv = std::make_unique<testsupport::ScopedEnv>("LEDGER_DB", m_db);
     m_userEnv = std::make_unique<testsupport::ScopedEnv>("LEDGER_USER", nullptr);
     m_previousWindowSystem =
-        platform::InstallWindowSystem(std::make_unique<RecordingWindowSystem>(&m_shown));
+        platform::InstallWindowSystem(std::make_unique<testsupport::ScriptedWindowSystem>(&m_shown));
     ClAccConnect::Inst()->m_strCaption = kCaption;
 }
 

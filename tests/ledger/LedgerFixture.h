@@ -9,38 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/WindowSystem.h"
+#include "tests/support/ScriptedWindowSystem.h"
 #include "tests/support/TestSupport.h"
 
 namespace ledgertest {
 
-struct ShownMessage {
-    std::string text;     // code page 932
-    std::string caption;  // code page 932
-    win32::UINT style = 0;
-};
-
-// Records every message box and answers it with its default button.
-class RecordingWindowSystem : public platform::WindowSystem {
-public:
-    explicit RecordingWindowSystem(std::vector<ShownMessage>* shown) : m_pShown(shown) {}
-    int MessageBox(platform::DialogWindow* owner, std::string_view text, std::string_view caption,
-                   win32::UINT style) override;
-    int RunModal(const platform::DialogTemplate&, platform::DialogHandler&, win32::HWND) override { return 2; }
-    std::unique_ptr<platform::DialogWindow> CreateModeless(const platform::DialogTemplate&,
-                                                           platform::DialogHandler*) override
-    {
-        return nullptr;
-    }
-    std::optional<std::string> GetSaveFileName(platform::DialogWindow*, const platform::SaveFileRequest&) override
-    {
-        return std::nullopt;
-    }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-
-private:
-    std::vector<ShownMessage>* m_pShown;
-};
+using testsupport::ShownMessage;
 
 // A copy of a packed record field: gtest binds its arguments by reference,
 // which a packed field cannot take.

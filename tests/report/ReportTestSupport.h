@@ -17,44 +17,13 @@
 #include "engine/TaxReportRecords.h"
 #include "platform/WindowSystem.h"
 #include "report/ReportContext.h"
+#include "tests/support/ScriptedWindowSystem.h"
 #include "tests/support/TestSupport.h"
 
 namespace reporttest {
 
-struct ShownMessage {
-    platform::DialogWindow* owner;
-    std::string text;     // code page 932
-    std::string caption;  // code page 932
-    win32::UINT style;
-};
-
-// Answers message boxes from a queue (Yes when the queue is empty) and
-// records each one.
-class ScriptedWindowSystem : public platform::WindowSystem {
-public:
-    ScriptedWindowSystem(std::vector<ShownMessage>* shown, std::deque<int>* answers)
-        : m_pShown(shown), m_pAnswers(answers)
-    {
-    }
-    int MessageBox(platform::DialogWindow* owner, std::string_view text, std::string_view caption,
-                   win32::UINT style) override;
-    int RunModal(const platform::DialogTemplate&, platform::DialogHandler&, win32::HWND) override { return 0; }
-    std::unique_ptr<platform::DialogWindow> CreateModeless(const platform::DialogTemplate&,
-                                                           platform::DialogHandler*) override
-    {
-        return nullptr;
-    }
-    std::optional<std::string> GetSaveFileName(platform::DialogWindow*, const platform::SaveFileRequest&) override
-    {
-        return std::nullopt;
-    }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-
-private:
-    std::vector<ShownMessage>* m_pShown;
-    std::deque<int>* m_pAnswers;
-};
+using testsupport::ScriptedWindowSystem;
+using testsupport::ShownMessage;
 
 // The per-rate tables as the aggregation leaves them: four rate slots (800,
 // 500, 300 and one without a rate) and six business-type records per slot,
