@@ -148,7 +148,7 @@ int TaxAggregation::SumCorporateRefundDetails(RefundDetailRow& goodsPurchases, R
         return 0;
     }
     ClAccPeriod* createdPeriod = nullptr;
-    if (ClSetData* companyData = CompanyDataSet()) {
+    if (ClSetData* companyData = engine::CompanyDataSet()) {
         NoteEngineCode(companyData->GetAccPeriod(&createdPeriod));
     }
     std::unique_ptr<ClAccPeriod> period(createdPeriod);

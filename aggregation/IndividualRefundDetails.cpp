@@ -101,7 +101,7 @@ int TaxAggregation::SumIndividualRefundDetails(RefundDetailRow& businessPurchase
     IndividualRows rows{businessPurchases, businessExpenses, realEstateExpenses, otherPurchases, otherExpenses};
     ResetActivity(0, 0);
 
-    ClSetBumon* departments = DepartmentSet();
+    ClSetBumon* departments = engine::DepartmentSet();
     if (departments == nullptr) {
         NoteEngineCode(engine::kCannotCreateObject);
         return 0;
@@ -184,7 +184,7 @@ int TaxAggregation::ScanIndividualJournal(IndividualRows& rows, const StDATAINFO
     NoteEngineCode(m_pShiwakeRule->GetSwkCount(condition.Get(), nullptr, &lines));
     NoteEngineCode(m_pShiwakeRule->MoveReady(condition.Get(), nullptr, nullptr, 4));
 
-    ClSetBumon* departments = DepartmentSet();
+    ClSetBumon* departments = engine::DepartmentSet();
     if (departments == nullptr) {
         return NoteEngineCode(engine::kCannotCreateObject);
     }
@@ -248,7 +248,7 @@ int TaxAggregation::SumIndividualFixedAssets(RefundDetailRow& businessRow, Refun
                                              std::int32_t endIndex, const StDATAINFO& record)
 {
     ClAccPeriod* createdPeriod = nullptr;
-    ClSetData* companyData = CompanyDataSet();
+    ClSetData* companyData = engine::CompanyDataSet();
     int result = companyData != nullptr ? companyData->GetAccPeriod(&createdPeriod) : engine::kCannotCreateObject;
     std::unique_ptr<ClAccPeriod> period(createdPeriod);
     if (!period) {

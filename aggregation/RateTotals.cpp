@@ -33,7 +33,7 @@ bool SameCode(const char (&a)[16], const char (&b)[16])
 
 int TaxAggregation::SumTaxByRate(StTAXREPORTRATEINFO* rates, StTAXREPORTBUSINESSTYPEINFO* businessTypes)
 {
-    ClSetShohizei* taxSettings = TaxSettingsSet();
+    ClSetShohizei* taxSettings = engine::ConsumptionTaxSet();
     if (taxSettings == nullptr) {
         NoteEngineCode(engine::kCannotCreateObject);
         return 0;

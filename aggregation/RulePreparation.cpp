@@ -3,10 +3,6 @@
 #include <cstring>
 
 #include "engine/ClDataMgr.h"
-#include "engine/ClSetBase.h"
-#include "engine/ClSetBumon.h"
-#include "engine/ClSetKamoku.h"
-#include "engine/ClSetMgr.h"
 #include "engine/Records.h"
 
 namespace aggregation {
@@ -15,7 +11,7 @@ void PrepareRule(ClRuleBase& rule)
 {
     rule.AttachSetMgr(ClDataMgr::Inst()->GetSetMgr());
     StDATAINFO selected{};
-    if (ClSetData* companyData = CompanyDataSet()) {
+    if (ClSetData* companyData = engine::CompanyDataSet()) {
         companyData->GetSelectedInfo(&selected);
     }
     // The identifier field holds at most 15 bytes and its terminator.
@@ -23,27 +19,6 @@ void PrepareRule(ClRuleBase& rule)
     std::memcpy(dataId, selected.szDataID, sizeof selected.szDataID);
     rule.SetCurDataID(dataId);
     rule.AttachOptLink(ClLinkMgr::Inst()->GetOptLink());
-}
-
-ClSetKamoku* AccountSet()
-{
-    return dynamic_cast<ClSetKamoku*>(ClDataMgr::Inst()->GetSetObject(1, 1));
-}
-
-ClSetBumon* DepartmentSet()
-{
-    ClSetMgr* setMgr = ClDataMgr::Inst()->GetSetMgr();
-    return setMgr != nullptr ? dynamic_cast<ClSetBumon*>(setMgr->GetSetObject(2, 1)) : nullptr;
-}
-
-ClSetShohizei* TaxSettingsSet()
-{
-    return dynamic_cast<ClSetShohizei*>(ClDataMgr::Inst()->GetSetObject(4, 1));
-}
-
-ClSetData* CompanyDataSet()
-{
-    return dynamic_cast<ClSetData*>(ClDataMgr::Inst()->GetSetObject(5, 1));
 }
 
 }  // namespace aggregation

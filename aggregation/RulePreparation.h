@@ -1,16 +1,13 @@
 // Engine objects of the aggregation: rule objects prepared the engine's way
-// (set manager, selected data, option link) and the set objects it walks.
+// (set manager, selected data, option link); the set objects it walks come
+// from engine/EngineSets.h.
 #pragma once
 
 #include <memory>
 #include <new>
 
 #include "engine/ClRuleBase.h"
-
-class ClSetBumon;
-class ClSetData;
-class ClSetKamoku;
-class ClSetShohizei;
+#include "engine/EngineSets.h"
 
 namespace aggregation {
 
@@ -39,11 +36,5 @@ bool EnsureRule(std::unique_ptr<Rule>& rule)
     }
     return rule != nullptr;
 }
-
-// The engine's set objects; null when the engine has none.
-ClSetKamoku* AccountSet();      // ClDataMgr kind 1
-ClSetBumon* DepartmentSet();    // the set manager's kind 2
-ClSetShohizei* TaxSettingsSet();  // ClDataMgr kind 4
-ClSetData* CompanyDataSet();    // ClDataMgr kind 5
 
 }  // namespace aggregation

@@ -17,7 +17,7 @@ void TaxAggregation::BuildAccountList(int selection)
     m_accountList.clear();
     m_accountIndex.clear();
     const auto classCodes = AccountSelectionCodes(selection);
-    ClSetKamoku* accounts = AccountSet();
+    ClSetKamoku* accounts = engine::AccountSet();
     if (classCodes.empty()) {
         return;
     }

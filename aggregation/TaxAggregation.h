@@ -124,13 +124,15 @@ protected:
     };
 
     // Column 1 of the individual rows for one department (null: the whole
-    // company). 0 on success, else an engine code or -1001.
+    // company). 0 on success, else an engine code or
+    // engine::kCannotCreateObject.
     int SumAccountRows(StBUMONINFO* department, IndividualRows& rows, const StDATAINFO& record,
                        const StSHOHIZEIINFO& settings);
     // Column 2 of the individual rows from the journal. 0 on success, else an
-    // engine code or -1001.
+    // engine code or engine::kCannotCreateObject.
     int ScanIndividualJournal(IndividualRows& rows, const StDATAINFO& record, const StSHOHIZEIINFO& settings);
-    // Column 1 of the fixed-asset rows. 0 on success, else an engine code or -1001.
+    // Column 1 of the fixed-asset rows. 0 on success, else an engine code or
+    // engine::kCannotCreateObject.
     int SumIndividualFixedAssets(RefundDetailRow& businessRow, RefundDetailRow& realEstateRow,
                                  RefundDetailRow& otherRow, std::int32_t startIndex, std::int32_t endIndex,
                                  const StDATAINFO& record);

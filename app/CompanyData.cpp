@@ -5,8 +5,7 @@
 
 #include "app/TaxLinkApp.h"
 #include "engine/ClDataMgr.h"
-#include "engine/ClSetBase.h"
-#include "engine/ClSysUser.h"
+#include "engine/EngineSets.h"
 #include "platform/Cp932.h"
 #include "report/ElementNames.h"
 
@@ -26,16 +25,9 @@ std::string FitLabel(std::string text)
 int TaxLinkApp::ReadCompanyDataRecord(StDATAINFO* record)
 {
     if (m_pSetData == nullptr) {
-        m_pSetData = dynamic_cast<ClSetData*>(ClDataMgr::Inst()->GetSetObject(5, 1));
+        m_pSetData = engine::CompanyDataSet();
     }
-    ClSysUser* user = ClDataMgr::Inst()->GetSysUserObject();
-    char userId[65] = {};
-    int selectedNo1 = 0;
-    int selectedNo2 = 0;
-    if (user != nullptr) {
-        user->GetCurUserID(userId);
-        user->GetSelectedNo(userId, &selectedNo1, &selectedNo2);
-    }
+    const int selectedNo2 = engine::ReadCurrentUserSelection().selectedNo2;
 
     std::memset(record, 0, sizeof *record);
     if (m_pSetData == nullptr) {
@@ -66,7 +58,7 @@ int TaxLinkApp::ReadCompanyDataRecord(StDATAINFO* record)
 int TaxLinkApp::ReadTaxSettings(StSHOHIZEIINFO* settings, const StDATAINFO& record)
 {
     if (m_pSetShohizei == nullptr) {
-        m_pSetShohizei = dynamic_cast<ClSetShohizei*>(ClDataMgr::Inst()->GetSetObject(4, 1));
+        m_pSetShohizei = engine::ConsumptionTaxSet();
     }
     if (m_pSetShohizei == nullptr) {
         return 0;

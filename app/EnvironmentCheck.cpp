@@ -5,6 +5,7 @@
 #include "engine/ClAccConnect.h"
 #include "platform/Cp932.h"
 #include "platform/DecimalValue.h"
+#include "resources/StringResources.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ int EnvironmentCheck(int showMessage, win32::HWND owner)
     for (const LevelMessage& row : kLevelMessages) {
         if (row.level == level) {
             if (showMessage != 0) {
-                ClAccConnect::Inst()->DispMsg(owner, row.text, "消費税", win32::MB_ICONWARNING | win32::MB_OK);
+                ClAccConnect::Inst()->DispMsg(owner, row.text, kMessageCaption, win32::MB_ICONWARNING | win32::MB_OK);
             }
             return 0;
         }

@@ -18,8 +18,7 @@
 #include "engine/ClAccReadTransaction.h"
 #include "engine/ClDataMgr.h"
 #include "engine/ClMsgMgr.h"
-#include "engine/ClSetBase.h"
-#include "engine/ClSysUser.h"
+#include "engine/EngineSets.h"
 #include "engine/EngineTypes.h"
 #include "platform/Cp932.h"
 #include "platform/RunLock.h"
@@ -28,12 +27,12 @@
 #include "platform/Transcript.h"
 #include "platform/WindowSystem.h"
 #include "report/ReportComposition.h"
+#include "resources/StringResources.h"
 #include "savedreturn/SavedReturnData.h"
 #include "savedreturn/SavedReturnReport.h"
 
 namespace {
 
-constexpr const char* kCaption = "消費税";
 constexpr const char* kIncompleteMessage =
     "消費税情報の出力が正しく終了しませんでした。\n\n出力されたファイルは不完全なため、使用できません。\n"
     "アプリケーションを終了します。";
@@ -79,7 +78,7 @@ TaxLinkApp::~TaxLinkApp() = default;
 int TaxLinkApp::ShowMessage(const char* text, win32::UINT style)
 {
     platform::DialogWindow* owner = m_pProgress ? m_pProgress->Window() : nullptr;
-    return platform::CurrentWindowSystem().MessageBox(owner, text, kCaption, style);
+    return platform::CurrentWindowSystem().MessageBox(owner, text, kMessageCaption, style);
 }
 
 void TaxLinkApp::ReleaseTables()
@@ -99,7 +98,7 @@ win32::BOOL TaxLinkApp::Stop(std::int32_t result)
 bool TaxLinkApp::ConnectEngine()
 {
     ClAccConnect* connect = ClAccConnect::Inst();
-    connect->m_strCaption = kCaption;
+    connect->m_strCaption = kMessageCaption;
     connect->SetAppType(m_edition.nAppType);
     connect->SetUseDataType(3);
     if (connect->Initiate() != 0) {
@@ -237,17 +236,10 @@ win32::BOOL TaxLinkApp::RunSteps()
     // 8. Condition dialog set-up.
     ConditionDialog dialog(m_pLauncherWnd);
     {
-        ClSysUser* user = ClDataMgr::Inst()->GetSysUserObject();
-        char userId[65] = {};
-        int selectedNo1 = 0;
-        int selectedNo2 = 0;
-        if (user != nullptr) {
-            user->GetCurUserID(userId);
-            user->GetSelectedNo(userId, &selectedNo1, &selectedNo2);
-        }
-        dialog.m_strUserId = userId;
-        dialog.m_nSelectedNo1 = selectedNo1;
-        dialog.m_nSelectedNo2 = selectedNo2;
+        const engine::CurrentUserSelection user = engine::ReadCurrentUserSelection();
+        dialog.m_strUserId = user.userId;
+        dialog.m_nSelectedNo1 = user.selectedNo1;
+        dialog.m_nSelectedNo2 = user.selectedNo2;
     }
     dialog.m_strLaunchOutputPath.clear();
     if (m_bLaunched == 1) {
@@ -327,7 +319,7 @@ win32::BOOL TaxLinkApp::RunJournalMode(const StDATAINFO& record, const RunCondit
         return Stop(kFailed);
     }
     // 13. The consumption-tax settings set of the data; without it nothing can be summed.
-    auto* taxSet = dynamic_cast<ClSetShohizei*>(ClDataMgr::Inst()->GetSetObject(4, 1));
+    ClSetShohizei* taxSet = engine::ConsumptionTaxSet();
     if (taxSet == nullptr) {
         return Stop(kFailed);
     }

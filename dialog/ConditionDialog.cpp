@@ -13,10 +13,10 @@
 #include "platform/DecimalValue.h"
 #include "resources/ControlIds.h"
 #include "resources/DialogTemplates.h"
+#include "resources/StringResources.h"
 
 namespace {
 
-constexpr const char* kCaption = "消費税";
 
 const TOOLTIPMSG_TABLE kToolTips[] = {
     {IDC_SAVED_RETURN_HINT,
@@ -127,7 +127,7 @@ std::string ConditionDialog::SettingsKey() const
 
 int ConditionDialog::ShowMessage(platform::DialogWindow& window, const char* text, win32::UINT style)
 {
-    return platform::CurrentWindowSystem().MessageBox(&window, text, kCaption, style);
+    return platform::CurrentWindowSystem().MessageBox(&window, text, kMessageCaption, style);
 }
 
 void ConditionDialog::UpdateData(platform::DialogWindow& window, bool fromControls)

@@ -10,10 +10,10 @@
 #include "platform/File.h"
 #include "platform/ProtectedFiles.h"
 #include "platform/Win32.h"
+#include "resources/StringResources.h"
 
 namespace {
 
-constexpr const char* kCaption = "消費税";
 // The longest output path the run can hand on (a Windows path area).
 constexpr std::size_t kMaxOutputPath = win32::MAX_PATH - 1;
 
@@ -67,7 +67,7 @@ public:
 
     int Ask(const char* text)
     {
-        return platform::CurrentWindowSystem().MessageBox(&m_dialog, text, kCaption,
+        return platform::CurrentWindowSystem().MessageBox(&m_dialog, text, kMessageCaption,
                                                           win32::MB_YESNO | win32::MB_ICONQUESTION);
     }
 
@@ -81,7 +81,7 @@ public:
             text += "\n\n";
             text += next;
         }
-        platform::CurrentWindowSystem().MessageBox(&m_dialog, text, kCaption, win32::MB_OK | win32::MB_ICONWARNING);
+        platform::CurrentWindowSystem().MessageBox(&m_dialog, text, kMessageCaption, win32::MB_OK | win32::MB_ICONWARNING);
         return m_bPrescribed ? -1 : Declined();
     }
 

@@ -8,7 +8,7 @@
 #include "resources/ControlIds.h"
 
 // Examines the output path step by step; a missing folder is created when
-// the user agrees. On failure a message (caption "消費税", owner the dialog)
+// the user agrees. On failure a message (caption kMessageCaption, owner the dialog)
 // has been shown and the output-path edit has the focus with its whole text
 // selected; returns 0. Returns 1 when the path may be written. A prescribed
 // path (from the launching application) is overwritten without a question;

@@ -6,20 +6,20 @@
 #include "report/BasicSection.h"
 #include "report/JournalDataSection.h"
 #include "report/SystemSection.h"
+#include "resources/StringResources.h"
 #include "xml/ReportWriter.h"
 
 namespace report {
 
 namespace {
 
-constexpr const char* kCaption = "消費税";
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n";
 constexpr const char* kRoot = "REPORT";
 
 // Asks whether to go on after a failed section; true only for Yes.
 bool AskToContinue(platform::DialogWindow* owner, const char* prompt)
 {
-    const int answer = platform::CurrentWindowSystem().MessageBox(owner, prompt, kCaption,
+    const int answer = platform::CurrentWindowSystem().MessageBox(owner, prompt, kMessageCaption,
                                                                   win32::MB_YESNO | win32::MB_ICONWARNING);
     return answer == win32::IDYES;
 }

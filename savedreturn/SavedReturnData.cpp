@@ -7,7 +7,8 @@
 #include "engine/ClDataMgr.h"
 #include "engine/ClMsgMgr.h"
 #include "engine/ClSaveTaxShiryo.h"
-#include "engine/ClSetBase.h"
+#include "engine/EngineSets.h"
+#include "engine/EngineTypes.h"
 
 namespace {
 
@@ -21,23 +22,18 @@ int RegisterResult(int code, int line)
     return ClMsgMgr::Inst()->SetLastError(0, nullptr, 0);
 }
 
-ClSetData* CompanyDataSet()
-{
-    return dynamic_cast<ClSetData*>(ClDataMgr::Inst()->GetSetObject(5, 1));
-}
-
 // The accounting-period object of the selected data, or an error code.
 int AcquirePeriod(std::unique_ptr<ClAccPeriod>& period)
 {
-    ClSetData* set = CompanyDataSet();
+    ClSetData* set = engine::CompanyDataSet();
     if (set == nullptr) {
-        return -1001;
+        return engine::kCannotCreateObject;
     }
     ClAccPeriod* raw = nullptr;
     const int code = set->GetAccPeriod(&raw);
     period.reset(raw);
     if (code == 0 && raw == nullptr) {
-        return -1001;
+        return engine::kCannotCreateObject;
     }
     return code;
 }
@@ -70,7 +66,7 @@ int MatchSavedReturn(const StSaveTaxInfo& savedReturn, const StDATAINFO& data)
     period->GetPeriod(&firstDate, &lastDate);
 
     StSHOHIZEIINFO settings{};
-    ClSetShohizei* taxSet = dynamic_cast<ClSetShohizei*>(ClDataMgr::Inst()->GetSetObject(4, 1));
+    ClSetShohizei* taxSet = engine::ConsumptionTaxSet();
     if (taxSet != nullptr) {
         StSHOHIZEIINFO work{};
         taxSet->AttachSetMgr(ClDataMgr::Inst()->GetSetMgr());
@@ -112,7 +108,7 @@ int GetSavedReturnMonths(int rangeFrom, int rangeTo, std::int16_t* firstMonth, s
     std::unique_ptr<ClAccPeriod> period;
     const int code = AcquirePeriod(period);
     if (code != 0 || !period) {
-        return ClMsgMgr::Inst()->SetLastError(code != 0 ? code : -1001, __FILE__, __LINE__);
+        return ClMsgMgr::Inst()->SetLastError(code != 0 ? code : engine::kCannotCreateObject, __FILE__, __LINE__);
     }
     int first = 0;
     int last = 0;
