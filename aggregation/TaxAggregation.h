@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "aggregation/Amount.h"
+#include "aggregation/ProgressWindow.h"
 #include "aggregation/TaxTotals.h"
-#include "app/ProgressWindow.h"
 #include "engine/ClRuleGenkashokyaku.h"
 #include "engine/ClRuleKamoku.h"
 #include "engine/ClRuleShiwake.h"

@@ -12,7 +12,7 @@
 #include "app/LaunchParameters.h"
 #include "app/RunFiles.h"
 #include "aggregation/TaxAggregation.h"
-#include "app/AccountingPeriod.h"
+#include "dialog/AccountingPeriod.h"
 #include "dialog/ConditionDialog.h"
 #include "engine/ClAccConnect.h"
 #include "engine/ClAccReadTransaction.h"

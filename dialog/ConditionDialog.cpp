@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "app/AccountingPeriod.h"
+#include "dialog/AccountingPeriod.h"
 #include "dialog/OutputPathValidation.h"
 #include "dialog/PathOperations.h"
 #include "dialog/SettingsFile.h"

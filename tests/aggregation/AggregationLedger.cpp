@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/AccountingPeriod.h"
+#include "dialog/AccountingPeriod.h"
 #include "engine/ClAccConnect.h"
 #include "engine/ClDataMgr.h"
 #include "engine/ClSetBase.h"

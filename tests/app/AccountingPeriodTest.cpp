@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/AccountingPeriod.h"
+#include "dialog/AccountingPeriod.h"
 #include "engine/StFINDINFO.h"
 
 namespace {

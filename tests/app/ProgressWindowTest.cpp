@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/ProgressWindow.h"
+#include "aggregation/ProgressWindow.h"
 #include "platform/memory/MemoryWindowSystem.h"
 #include "tests/support/TestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "aggregation/TaxAggregation.h"
-#include "app/AccountingPeriod.h"
+#include "dialog/AccountingPeriod.h"
 #include "engine/ClAccConnect.h"
 #include "engine/ClDataMgr.h"
 #include "engine/ClSetBase.h"

@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "app/ProgressWindow.h"
+#include "aggregation/ProgressWindow.h"
 #include "platform/memory/MemoryWindowSystem.h"
 #include "platform/qt/QtDialog.h"
 #include "platform/qt/QtProgressBar.h"

@@ -1,4 +1,4 @@
-#include "app/AccountingPeriod.h"
+#include "dialog/AccountingPeriod.h"
 
 #include <memory>
 #include <new>

@@ -1,4 +1,4 @@
-#include "app/ProgressWindow.h"
+#include "aggregation/ProgressWindow.h"
 
 #include <cstdio>
 
