@@ -22,7 +22,7 @@ struct GeneratedLedger {
     std::string kind = "corporation";
     std::uint64_t seed = 1;  // the same seed gives the same ledger
     // Called now and then with the journal lines written so far and lines.
-    std::function<void(std::int64_t done, std::int64_t total)> progress;
+    std::function<void(std::int64_t done, std::int64_t total)> progress = nullptr;
 };
 
 // Creates the ledger file at hostPath (which must not exist). 0, or
