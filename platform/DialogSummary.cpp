@@ -140,7 +140,7 @@ std::string DescribeDialogState(const DialogTemplate& dialogTemplate, const Dial
             }
         }
         lines += (label.empty() ? std::string("(no label)") : label) + ": " + value +
-                 (anyEnabled ? "" : " (disabled)") + "\n";
+                 (anyEnabled ? std::string() : std::string(kDisabledMark)) + "\n";
     }
     return lines;
 }

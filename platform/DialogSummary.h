@@ -13,6 +13,10 @@ namespace platform {
 
 // One line per radio group and per row with an edit, e.g.
 // "集計期間: 4 月度 ～ 3 月度"; each line ends with a line end.
+// Ends a line of the state whose controls were all disabled (a path the
+// launcher prescribed, months locked); readers of the state strip it.
+constexpr std::string_view kDisabledMark = " (disabled)";
+
 std::string DescribeDialogState(const DialogTemplate& dialogTemplate, const DialogWindow& window);
 
 // The text of the control whose id is the result ("実行(F12)"), "OK" or

@@ -10,6 +10,7 @@
 
 #include "platform/Console.h"
 #include "platform/Cp932.h"
+#include "platform/DialogSummary.h"
 #include "platform/DriveMap.h"
 
 namespace {
@@ -83,7 +84,11 @@ std::string SummarizeLaunch(const std::string& transcriptLines, int result)
         out += "  conditions:\n" + Indented(conditions);
     }
     if (result == 0) {
-        const std::string output = StateValue(conditions, U(u8"出力先"));
+        // The path itself, without the mark of a prescribed (disabled) edit.
+        std::string output = StateValue(conditions, U(u8"出力先"));
+        if (output.ends_with(platform::kDisabledMark)) {
+            output.resize(output.size() - platform::kDisabledMark.size());
+        }
         const std::optional<std::string> sjis = cp932::FromUtf8(output);
         const std::optional<std::string> host = sjis ? platform::HostPathOf(*sjis) : std::nullopt;
         struct stat st {};
