@@ -7,6 +7,7 @@ cmake_minimum_required(VERSION 3.22)
 # Fails naming each file and include that runs upward or sideways.
 
 set(floor_tools_mizunara 70)
+set(floor_tools_ledger 65)     # above the editions, so that none of them can use the tools
 set(floor_app 60)
 set(floor_savedreturn 50)
 set(floor_report 40)
@@ -19,7 +20,7 @@ set(floor_engine 10)
 set(floor_platform_qt 15)      # reads the answers file of the memory window system
 set(floor_platform_memory 10)
 set(floor_platform 0)
-set(checked_folders tools/mizunara app savedreturn report dialog aggregation ledger xml resources engine
+set(checked_folders tools/mizunara tools/ledger app savedreturn report dialog aggregation ledger xml resources engine
     platform/qt platform/memory platform)
 
 # Includes that still run the wrong way, with what keeps them: the window

@@ -54,6 +54,11 @@ int Statement::Step()
     return rc;
 }
 
+void Statement::Reset()
+{
+    sqlite3_reset(m_stmt);
+}
+
 bool Statement::IsNull(int column) const
 {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;

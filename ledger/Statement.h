@@ -1,5 +1,6 @@
-// A prepared SQLite statement owned for its lifetime, with the few bindings
-// and column reads the engine needs.
+// A prepared SQLite statement owned for its lifetime, with the bindings and
+// column reads the engine and the ledger tools need. With Connection and
+// Transaction it is the one set of SQLite owners of the ledger.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,10 @@ public:
     void BindPointer(int index, void* pointer, const char* type);
     // SQLITE_ROW, SQLITE_DONE or an error code (the detail is kept).
     int Step();
+    // Makes the statement ready to run again; the bindings stay.
+    void Reset();
+    // The prepared statement, for the few calls not wrapped here.
+    sqlite3_stmt* Get() const { return m_stmt; }
 
     bool IsNull(int column) const;
     // An integer column: false when it holds a text, a blob or a real number

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "ledger/JournalImport.h"
-#include "ledger/LedgerCreation.h"
+#include "tools/ledger/JournalImport.h"
+#include "tools/ledger/LedgerCreation.h"
 
 namespace {
 

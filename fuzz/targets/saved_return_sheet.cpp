@@ -13,7 +13,7 @@
 
 #include "engine/SavedReturnFigures.h"
 #include "fuzz/support/FuzzSupport.h"
-#include "ledger/SavedReturnSheet.h"
+#include "tools/ledger/SavedReturnSheet.h"
 
 namespace {
 

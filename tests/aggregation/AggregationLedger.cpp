@@ -7,7 +7,7 @@
 #include "engine/ClAccConnect.h"
 #include "engine/ClDataMgr.h"
 #include "engine/ClSetBase.h"
-#include "ledger/LedgerCreation.h"
+#include "tools/ledger/LedgerCreation.h"
 
 namespace aggregationtest {
 

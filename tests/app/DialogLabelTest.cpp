@@ -7,7 +7,7 @@
 
 #include "app/TaxLinkApp.h"
 #include "engine/ClAccConnect.h"
-#include "ledger/LedgerCreation.h"
+#include "tools/ledger/LedgerCreation.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::U8;

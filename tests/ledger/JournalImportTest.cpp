@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ledger/JournalImport.h"
+#include "tools/ledger/JournalImport.h"
 #include "tests/ledger/JournalFixture.h"
 
 namespace ledgertest {

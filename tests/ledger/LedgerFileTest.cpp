@@ -12,7 +12,7 @@
 #include "engine/ClSysUser.h"
 #include "engine/EngineTypes.h"
 #include "engine/SavedReturnFigures.h"
-#include "ledger/LedgerCreation.h"
+#include "tools/ledger/LedgerCreation.h"
 #include "tests/ledger/LedgerFixture.h"
 
 namespace ledgertest {

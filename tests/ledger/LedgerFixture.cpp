@@ -1,7 +1,7 @@
 #include "tests/ledger/LedgerFixture.h"
 
 #include "engine/ClAccConnect.h"
-#include "ledger/LedgerCreation.h"
+#include "tools/ledger/LedgerCreation.h"
 
 namespace ledgertest {
 

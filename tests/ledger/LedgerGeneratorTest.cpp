@@ -3,7 +3,7 @@
 // stop or interrupt the run), the same ledger for the same seed.
 #include <string>
 
-#include "ledger/LedgerGenerator.h"
+#include "tools/ledger/LedgerGenerator.h"
 #include "tests/ledger/JournalFixture.h"
 
 namespace ledgertest {

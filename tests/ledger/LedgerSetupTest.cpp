@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ledger/LedgerSetup.h"
+#include "tools/ledger/LedgerSetup.h"
 #include "tests/ledger/JournalFixture.h"
 
 namespace ledgertest {

@@ -13,7 +13,7 @@
 #include "engine/ClRuleShohizeiShinkoku.h"
 #include "engine/EngineTypes.h"
 #include "engine/TaxReportRecords.h"
-#include "ledger/LedgerCreation.h"
+#include "tools/ledger/LedgerCreation.h"
 #include "tests/ledger/JournalFixture.h"
 
 namespace ledgertest {

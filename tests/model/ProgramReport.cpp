@@ -9,7 +9,7 @@
 #include "engine/ClAccConnect.h"
 #include "engine/ClDataMgr.h"
 #include "engine/ClSetBase.h"
-#include "ledger/LedgerCreation.h"
+#include "tools/ledger/LedgerCreation.h"
 #include "report/ReportComposition.h"
 #include "savedreturn/SavedReturnData.h"
 #include "savedreturn/SavedReturnReport.h"

@@ -16,7 +16,7 @@
 
 #include "engine/ClAccConnect.h"
 #include "engine/SavedReturnFigures.h"
-#include "ledger/LedgerCreation.h"
+#include "tools/ledger/LedgerCreation.h"
 #include "platform/memory/MemoryWindowSystem.h"
 #include "savedreturn/SavedReturnData.h"
 #include "tests/savedreturn/SavedReturnTestSupport.h"

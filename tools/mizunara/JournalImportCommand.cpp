@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "ledger/JournalImport.h"
+#include "tools/ledger/JournalImport.h"
 #include "tools/mizunara/TerminalProgress.h"
 
 namespace {

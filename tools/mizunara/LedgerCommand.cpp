@@ -9,8 +9,8 @@
 
 #include "ledger/CompanyDataRows.h"
 #include "ledger/CurrentUser.h"
-#include "ledger/LedgerCreation.h"
-#include "ledger/LedgerGenerator.h"
+#include "tools/ledger/LedgerCreation.h"
+#include "tools/ledger/LedgerGenerator.h"
 #include "ledger/LedgerSession.h"
 #include "platform/Cp932.h"
 #include "tools/mizunara/JournalImportCommand.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ledger/SavedReturnLoader.h"
+#include "tools/ledger/SavedReturnLoader.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ledger/CsvFile.h"
-#include "ledger/LedgerOverview.h"
-#include "ledger/LedgerSetup.h"
+#include "tools/ledger/CsvFile.h"
+#include "tools/ledger/LedgerOverview.h"
+#include "tools/ledger/LedgerSetup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ledger/SavedReturnSheet.h"
+#include "tools/ledger/SavedReturnSheet.h"
 
 #include <unicode/ustring.h>
 

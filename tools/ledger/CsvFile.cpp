@@ -1,4 +1,4 @@
-#include "ledger/CsvFile.h"
+#include "tools/ledger/CsvFile.h"
 
 #include <unicode/ustring.h>
 

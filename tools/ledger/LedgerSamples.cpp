@@ -6,7 +6,7 @@
 // yet split, which only general taxation reports), closing lines and
 // fixed assets with deferred assets.
 // Amounts are 1/10000 yen (1 yen = 10000), texts UTF-8.
-#include "ledger/LedgerSamples.h"
+#include "tools/ledger/LedgerSamples.h"
 
 #include <sqlite3.h>
 
@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "ledger/LedgerCreation.h"
+#include "tools/ledger/LedgerCreation.h"
 #include "platform/Cp932.h"
 #include "platform/DriveMap.h"
 

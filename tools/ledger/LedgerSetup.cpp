@@ -1,4 +1,4 @@
-#include "ledger/LedgerSetup.h"
+#include "tools/ledger/LedgerSetup.h"
 
 #include <sqlite3.h>
 
@@ -12,7 +12,7 @@
 #include <variant>
 
 #include "engine/ClAccPeriod.h"
-#include "ledger/CsvFile.h"
+#include "tools/ledger/CsvFile.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/Statement.h"
 #include "platform/Cp932.h"

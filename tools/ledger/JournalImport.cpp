@@ -1,4 +1,4 @@
-#include "ledger/JournalImport.h"
+#include "tools/ledger/JournalImport.h"
 
 #include <sqlite3.h>
 
@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "ledger/CsvFile.h"
+#include "tools/ledger/CsvFile.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/TaxClassTable.h"
 

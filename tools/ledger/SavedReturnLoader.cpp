@@ -1,4 +1,4 @@
-#include "ledger/SavedReturnLoader.h"
+#include "tools/ledger/SavedReturnLoader.h"
 
 #include <sqlite3.h>
 
@@ -7,53 +7,16 @@
 #include <iterator>
 #include <sstream>
 
+#include "ledger/Connection.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/Statement.h"
+#include "ledger/Transaction.h"
 
 namespace ledger {
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
-
-// Owns an open database handle.
-class Connection {
-public:
-    ~Connection() { sqlite3_close_v2(m_db); }
-    sqlite3** Out() { return &m_db; }
-    sqlite3* Get() const { return m_db; }
-    std::string Message() const { return m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory"; }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-// Rolls the transaction back unless it was committed.
-class Transaction {
-public:
-    explicit Transaction(sqlite3* db) : m_db(db) {}
-    ~Transaction()
-    {
-        if (m_open)
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    int Begin()
-    {
-        const int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        m_open = rc == SQLITE_OK;
-        return rc;
-    }
-    int Commit()
-    {
-        const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-        m_open = rc != SQLITE_OK;
-        return rc;
-    }
-
-private:
-    sqlite3* m_db;
-    bool m_open = false;
-};
 
 // Runs a statement with the data identifier as its first parameter.
 bool ExecForData(sqlite3* db, const char* sql, std::string_view dataId)
@@ -123,7 +86,7 @@ int StoreSavedReturn(const std::string& dbHostPath, std::string_view dataId, con
 {
     Connection db;
     // No file is created: the ledger must exist.
-    if (sqlite3_open_v2(dbHostPath.c_str(), db.Out(), SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (db.Open(dbHostPath, SQLITE_OPEN_READWRITE) != SQLITE_OK) {
         *error = "cannot open the ledger " + dbHostPath + ": " + db.Message();
         return 1;
     }

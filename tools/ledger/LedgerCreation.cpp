@@ -1,4 +1,4 @@
-#include "ledger/LedgerCreation.h"
+#include "tools/ledger/LedgerCreation.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -7,25 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "ledger/LedgerSamples.h"
+#include "ledger/Connection.h"
 #include "ledger/LedgerSchema.h"
+#include "tools/ledger/LedgerSamples.h"
 
 namespace ledger {
-
-namespace {
-
-// Owns an open database handle.
-class Handle {
-public:
-    ~Handle() { sqlite3_close_v2(m_db); }
-    sqlite3** Out() { return &m_db; }
-    sqlite3* Get() const { return m_db; }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-}  // namespace
 
 int CreateLedger(const std::string& hostPath, std::string_view sampleName, std::string* error)
 {
@@ -54,8 +40,8 @@ int CreateLedger(const std::string& hostPath, std::string_view sampleName, std::
 
     int rc = SQLITE_OK;
     {
-        Handle db;
-        rc = sqlite3_open_v2(hostPath.c_str(), db.Out(), SQLITE_OPEN_READWRITE, nullptr);
+        Connection db;
+        rc = db.Open(hostPath, SQLITE_OPEN_READWRITE);
         if (rc == SQLITE_OK) {
             rc = CreateSchema(db.Get());
         }

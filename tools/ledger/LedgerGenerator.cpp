@@ -1,4 +1,4 @@
-#include "ledger/LedgerGenerator.h"
+#include "tools/ledger/LedgerGenerator.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/ClAccPeriod.h"
-#include "ledger/LedgerCreation.h"
-#include "ledger/LedgerSamples.h"
+#include "tools/ledger/LedgerCreation.h"
+#include "tools/ledger/LedgerSamples.h"
 
 namespace ledger {
 

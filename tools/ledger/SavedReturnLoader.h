@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ledger/SavedReturnSheet.h"
+#include "tools/ledger/SavedReturnSheet.h"
 
 namespace ledger {
 

@@ -1,4 +1,4 @@
-#include "ledger/LedgerOverview.h"
+#include "tools/ledger/LedgerOverview.h"
 
 #include <sqlite3.h>
 
@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ledger/Connection.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/Statement.h"
 
@@ -51,23 +52,13 @@ std::int64_t Count(sqlite3* db, const char* sql, const std::string& dataId)
     return stmt.Step() == SQLITE_ROW ? stmt.Int64(0) : 0;
 }
 
-class Connection {
-public:
-    ~Connection() { sqlite3_close_v2(m_db); }
-    sqlite3** Out() { return &m_db; }
-    sqlite3* Get() const { return m_db; }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
 }  // namespace
 
 int DescribeLedger(const std::string& dbPath, std::string* text, std::string* error)
 {
     Connection db;
-    if (sqlite3_open_v2(dbPath.c_str(), db.Out(), SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        *error = "cannot open the ledger " + dbPath + ": " + (db.Get() != nullptr ? sqlite3_errmsg(db.Get()) : "");
+    if (db.Open(dbPath, SQLITE_OPEN_READONLY) != SQLITE_OK) {
+        *error = "cannot open the ledger " + dbPath + ": " + db.Message();
         return 1;
     }
     std::string missing;
