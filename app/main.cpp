@@ -4,6 +4,7 @@
 
 #include "app/EditionConfig.h"
 #include "app/TaxLinkApp.h"
+#include "platform/choice/WindowSystemChoice.h"
 #include "platform/Process.h"
 #include "platform/TerminationSignals.h"
 #include "platform/RunRecord.h"
@@ -57,6 +58,9 @@ int main(int argc, char** argv)
     notice.transcriptLines.push_back(platform::RunEndEvent(2).ToJson());
     platform::PrepareFailureNotice(notice);
     platform::InstallTerminationHandlers();
+    // TAXBRIDGE_UI and the display choose the window system, made when the
+    // run first shows something.
+    platform::ChooseWindowSystemFromEnvironment();
     const auto launch = platform::LaunchStringFromArgs(argc, argv);
     TaxLinkApp app(ThisEdition(), launch ? *launch : RawLaunchString(argc, argv), launch.has_value());
     return platform::RunApplication(app);

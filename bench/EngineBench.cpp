@@ -27,6 +27,7 @@
 #include "engine/ClSetKamoku.h"
 #include "engine/ClSetMgr.h"
 #include "engine/EngineTypes.h"
+#include "platform/choice/WindowSystemChoice.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ bool NoTaxablePurchase(int taxClass)
 
 int main()
 {
+    // A message of the engine shows in the window system the environment chooses.
+    platform::ChooseWindowSystemFromEnvironment();
     const Clock::time_point begin = Clock::now();
     g_start = begin;
     if (ClAccConnect::Inst()->Initiate() != 0) {

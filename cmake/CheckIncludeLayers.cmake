@@ -17,16 +17,12 @@ set(floor_ledger 20)
 set(floor_xml 20)
 set(floor_resources 20)
 set(floor_engine 10)
+set(floor_platform_choice 17)  # chooses between the two window systems; the executables set it
 set(floor_platform_qt 15)      # reads the answers file of the memory window system
 set(floor_platform_memory 10)
 set(floor_platform 0)
 set(checked_folders tools/mizunara tools/ledger app savedreturn report dialog aggregation ledger xml resources engine
-    platform/qt platform/memory platform)
-
-# Includes that still run the wrong way, with what keeps them: the window
-# system is chosen inside the platform library, which therefore knows the
-# memory window system.
-set(known_exceptions "platform/WindowSystem.cpp -> platform/memory/MemoryWindowSystem.h")
+    platform/choice platform/qt platform/memory platform)
 
 # The checked folder a project path belongs to (the longest that matches).
 function(folder_of path out)
@@ -67,9 +63,6 @@ foreach(folder ${checked_folders})
       endif()
       floor_of("${target}" target_floor)
       if(target_floor LESS own_floor)
-        continue()
-      endif()
-      if("${file} -> ${header}" IN_LIST known_exceptions)
         continue()
       endif()
       string(APPEND violations "  ${file} includes ${header} (${own}/ may include only lower floors)\n")

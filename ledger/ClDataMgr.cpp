@@ -6,6 +6,7 @@
 #include "engine/ClSetKamoku.h"
 #include "engine/ClSetMgr.h"
 #include "engine/ClSysUser.h"
+#include "engine/EngineSets.h"
 
 ClDataMgr* ClDataMgr::Inst()
 {
@@ -19,18 +20,17 @@ ClSetBase* ClDataMgr::GetSetObject(int kind, int /*option*/)
     static ClSetBumon departments;
     static ClSetShohizei taxSettings;
     static ClSetData companyData;
-    switch (kind) {
-    case 1:
+    switch (static_cast<engine::SetKind>(kind)) {
+    case engine::SetKind::kAccounts:
         return &accounts;
-    case 2:
+    case engine::SetKind::kDepartments:
         return &departments;
-    case 4:
+    case engine::SetKind::kConsumptionTax:
         return &taxSettings;
-    case 5:
+    case engine::SetKind::kCompanyData:
         return &companyData;
-    default:
-        return nullptr;
     }
+    return nullptr;
 }
 
 ClSetMgr* ClDataMgr::GetSetMgr()

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/EngineTypes.h"
@@ -107,6 +108,116 @@ int RateCount(const ledger::DataScope& scope)
     return count ? *count : 4;
 }
 
+// Adds both sides of the current row of the line totals (debit columns
+// 0-5, credit columns 6-11) to the slot of each side's rate; a rate beyond
+// the data's rate records is left out. 0 or the failure code.
+int AddRow(const ledger::Statement& stmt, const std::string& dataId, int rateCount, std::vector<SlotSums>& slots)
+{
+    for (int side = 0; side < 2; ++side) {
+        const int base = side * 6;
+        const auto taxClass = ledger::ColumnAs<std::uint8_t>(stmt, base);
+        std::int64_t rate = 0;
+        std::int64_t businessType = 0;
+        std::int64_t amount = 0;
+        std::int64_t tax = 0;
+        std::int64_t fivePercent = 0;
+        if (!taxClass || !stmt.Integer(base + 1, &rate) || !stmt.Integer(base + 2, &businessType) ||
+            !stmt.Integer(base + 3, &amount) || !stmt.Integer(base + 4, &tax) ||
+            !stmt.Integer(base + 5, &fivePercent)) {
+            return ledger::BadValue("journal_line_total of data " + dataId);
+        }
+        const int slot = ledger::RateSlot(rate);
+        if (slot < 0 || slot >= rateCount) {
+            continue;
+        }
+        const ledger::TaxSide taxSide = side == 0 ? ledger::TaxSide::kDebit : ledger::TaxSide::kCredit;
+        if (!AddSide(slots[slot], ledger::RuleOfTaxClass(*taxClass), taxSide, amount, tax, fivePercent,
+                     businessType)) {
+            return Overflow();
+        }
+    }
+    return 0;
+}
+
+// The sums of the lines the condition selects, one per rate slot (three
+// slots are kept). 0 or the failure code.
+int SumSlots(const ledger::DataScope& scope, const std::string& cp932DataId, StFINDINFO* condition, int rateCount,
+             std::vector<SlotSums>& slots)
+{
+    std::unique_ptr<ledger::Statement> stmt;
+    if (const int code = ledger::PrepareLineTotals(
+            cp932DataId, condition,
+            "debit_tax_class, debit_rate, debit_business_type, debit_amount, debit_tax, debit_five_percent, "
+            "credit_tax_class, credit_rate, credit_business_type, credit_amount, credit_tax, credit_five_percent",
+            "", 0, &stmt);
+        code != 0) {
+        return code;
+    }
+    slots.assign(3, SlotSums{});
+    int rc = 0;
+    while ((rc = stmt->Step()) == SQLITE_ROW) {
+        if (const int code = AddRow(*stmt, scope.dataId, rateCount, slots); code != 0) {
+            return code;
+        }
+    }
+    return rc == SQLITE_DONE ? 0 : ledger::Failure(engine::kStorageError);
+}
+
+// Zeroes every amount of a rate record and of its six business-type records;
+// the rate and business-type fields stay as the caller wrote them.
+void ClearAmounts(StTAXREPORTRATEINFO& record, StTAXREPORTBUSINESSTYPEINFO* types)
+{
+    const std::uint32_t rate = record.rate;
+    std::memset(&record, 0, sizeof record);
+    record.rate = rate;
+    if (types == nullptr) {
+        return;
+    }
+    for (int t = 0; t < kBusinessTypes; ++t) {
+        StTAXREPORTBUSINESSTYPEINFO& type = types[t];
+        const std::uint32_t typeRate = type.rate;
+        const std::uint8_t kind = type.businessType;
+        std::memset(&type, 0, sizeof type);
+        type.rate = typeRate;
+        type.businessType = kind;
+    }
+}
+
+// Writes a slot's sums into the fields each tax class fills.
+void WriteRateSums(StTAXREPORTRATEINFO& record, const SlotSums& sums)
+{
+    for (int taxClass = 0; taxClass < 256; ++taxClass) {
+        const ledger::TaxClassRule& rule = ledger::RuleOfTaxClass(static_cast<std::uint8_t>(taxClass));
+        if (rule.fill == ledger::TaxFill::kAmount || rule.fill == ledger::TaxFill::kTriple) {
+            WriteField(&record, rule.amountOffset, sums.field[WordOf(rule.amountOffset)]);
+        }
+        if (rule.fill == ledger::TaxFill::kTriple) {
+            WriteField(&record, rule.taxOffset, sums.field[WordOf(rule.taxOffset)]);
+            WriteField(&record, rule.inclusiveOffset, sums.field[WordOf(rule.inclusiveOffset)]);
+        }
+        if (rule.fill == ledger::TaxFill::kSecurities) {
+            // 5 % of each side's amount, truncated toward zero side by side.
+            WriteField(&record, rule.amountOffset, sums.securities);
+        }
+    }
+}
+
+// Writes a slot's sales and returns by business type into its six records.
+void WriteBusinessTypeSums(StTAXREPORTBUSINESSTYPEINFO* types, const SlotSums& sums)
+{
+    for (int t = 0; t < kBusinessTypes; ++t) {
+        StTAXREPORTBUSINESSTYPEINFO& type = types[t];
+        const auto& sales = sums.business[t][0];
+        const auto& returns = sums.business[t][1];
+        type.uriageZeikomi = sales[0];
+        type.uriageZeigaku = sales[1];
+        type.uriageZeinuki = sales[2];
+        type.henkanZeikomi = returns[0];
+        type.henkanZeigaku = returns[1];
+        type.henkanZeinuki = returns[2];
+    }
+}
+
 }  // namespace
 
 int ClRuleShohizeiShinkoku::SumTax(int /*taxClass*/, StFINDINFO* condition, StTAXREPORTRATEINFO* rates,
@@ -120,93 +231,21 @@ int ClRuleShohizeiShinkoku::SumTax(int /*taxClass*/, StFINDINFO* condition, StTA
         return code;
     }
     const int rateCount = RateCount(scope);
-    std::unique_ptr<ledger::Statement> stmt;
-    if (const int code = ledger::PrepareLineTotals(
-            m_strDataID, condition,
-            "debit_tax_class, debit_rate, debit_business_type, debit_amount, debit_tax, debit_five_percent, "
-            "credit_tax_class, credit_rate, credit_business_type, credit_amount, credit_tax, credit_five_percent",
-            "", 0, &stmt);
-        code != 0) {
+    std::vector<SlotSums> slots;
+    if (const int code = SumSlots(scope, m_strDataID, condition, rateCount, slots); code != 0) {
         return code;
     }
-    std::vector<SlotSums> slots(3);
-    int rc = 0;
-    while ((rc = stmt->Step()) == SQLITE_ROW) {
-        for (int side = 0; side < 2; ++side) {
-            const int base = side * 6;
-            const auto taxClass = ledger::ColumnAs<std::uint8_t>(*stmt, base);
-            std::int64_t rate = 0;
-            std::int64_t businessType = 0;
-            std::int64_t amount = 0;
-            std::int64_t tax = 0;
-            std::int64_t fivePercent = 0;
-            if (!taxClass || !stmt->Integer(base + 1, &rate) || !stmt->Integer(base + 2, &businessType) ||
-                !stmt->Integer(base + 3, &amount) || !stmt->Integer(base + 4, &tax) ||
-                !stmt->Integer(base + 5, &fivePercent)) {
-                return ledger::BadValue("journal_line_total of data " + scope.dataId);
-            }
-            const int slot = ledger::RateSlot(rate);
-            if (slot < 0 || slot >= rateCount) {
-                continue;
-            }
-            const ledger::TaxSide taxSide = side == 0 ? ledger::TaxSide::kDebit : ledger::TaxSide::kCredit;
-            if (!AddSide(slots[slot], ledger::RuleOfTaxClass(*taxClass), taxSide, amount, tax, fivePercent,
-                         businessType)) {
-                return Overflow();
-            }
-        }
-    }
-    if (rc != SQLITE_DONE) {
-        return ledger::Failure(engine::kStorageError);
-    }
-
-    // Every amount of the records is written; the rate and business-type
-    // fields stay as the caller wrote them.
+    // Every amount of the records is written; a rate record beyond the kept
+    // slots stays zero.
     for (int s = 0; s < rateCount; ++s) {
-        StTAXREPORTRATEINFO& record = rates[s];
-        const std::uint32_t rate = record.rate;
-        std::memset(&record, 0, sizeof record);
-        record.rate = rate;
-        if (businessTypes != nullptr) {
-            for (int t = 0; t < kBusinessTypes; ++t) {
-                StTAXREPORTBUSINESSTYPEINFO& type = businessTypes[s * kBusinessTypes + t];
-                const std::uint32_t typeRate = type.rate;
-                const std::uint8_t kind = type.businessType;
-                std::memset(&type, 0, sizeof type);
-                type.rate = typeRate;
-                type.businessType = kind;
-            }
-        }
+        StTAXREPORTBUSINESSTYPEINFO* types = businessTypes != nullptr ? businessTypes + s * kBusinessTypes : nullptr;
+        ClearAmounts(rates[s], types);
         if (s >= static_cast<int>(slots.size())) {
             continue;
         }
-        const SlotSums& sums = slots[s];
-        for (int taxClass = 0; taxClass < 256; ++taxClass) {
-            const ledger::TaxClassRule& rule = ledger::RuleOfTaxClass(static_cast<std::uint8_t>(taxClass));
-            if (rule.fill == ledger::TaxFill::kAmount || rule.fill == ledger::TaxFill::kTriple) {
-                WriteField(&record, rule.amountOffset, sums.field[WordOf(rule.amountOffset)]);
-            }
-            if (rule.fill == ledger::TaxFill::kTriple) {
-                WriteField(&record, rule.taxOffset, sums.field[WordOf(rule.taxOffset)]);
-                WriteField(&record, rule.inclusiveOffset, sums.field[WordOf(rule.inclusiveOffset)]);
-            }
-            if (rule.fill == ledger::TaxFill::kSecurities) {
-                // 5 % of each side's amount, truncated toward zero side by side.
-                WriteField(&record, rule.amountOffset, sums.securities);
-            }
-        }
-        if (businessTypes != nullptr) {
-            for (int t = 0; t < kBusinessTypes; ++t) {
-                StTAXREPORTBUSINESSTYPEINFO& type = businessTypes[s * kBusinessTypes + t];
-                const auto& sales = sums.business[t][0];
-                const auto& returns = sums.business[t][1];
-                type.uriageZeikomi = sales[0];
-                type.uriageZeigaku = sales[1];
-                type.uriageZeinuki = sales[2];
-                type.henkanZeikomi = returns[0];
-                type.henkanZeigaku = returns[1];
-                type.henkanZeinuki = returns[2];
-            }
+        WriteRateSums(rates[s], slots[s]);
+        if (types != nullptr) {
+            WriteBusinessTypeSums(types, slots[s]);
         }
     }
     return 0;

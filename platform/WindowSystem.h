@@ -126,12 +126,26 @@ public:
     virtual bool SpeaksOnConsole() const { return false; }
 };
 
+// How the process makes its window system on first use when none was
+// installed. The executable sets it at start; the window systems themselves
+// stand above this library, so it cannot name them (platform/choice/ has the
+// choice by TAXBRIDGE_UI and the display).
+struct WindowSystemChoice {
+    // Makes the chosen window system.
+    std::unique_ptr<WindowSystem> (*make)() = nullptr;
+    // Whether the window system it would make tells the terminal what it
+    // shows; nothing is made to find out.
+    bool (*speaksOnConsole)() = nullptr;
+};
+void SetWindowSystemChoice(const WindowSystemChoice& choice);
+
 // The window system of this process: the one installed last, else the one
-// that TAXBRIDGE_UI (or the presence of a display) chooses.
+// the choice set at start makes (throws std::logic_error when there is
+// neither).
 WindowSystem& CurrentWindowSystem();
 // Whether the run tells the terminal what it shows: the installed window
-// system's answer, or, before one is made, whether the environment chooses
-// the memory window system (nothing is made to find out).
+// system's answer, or, before one is made, the choice's answer (false when
+// no choice was set).
 bool ConsoleSpeaks();
 // Installs a window system (tests, tools); returns the previous one.
 std::unique_ptr<WindowSystem> InstallWindowSystem(std::unique_ptr<WindowSystem> windowSystem);

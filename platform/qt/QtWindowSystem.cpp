@@ -240,12 +240,3 @@ void QtWindowSystem::EndWaitCursor()
 }
 
 }  // namespace platform::qt
-
-namespace platform {
-
-std::unique_ptr<WindowSystem> CreateQtWindowSystem()
-{
-    return std::make_unique<qt::QtWindowSystem>();
-}
-
-}  // namespace platform

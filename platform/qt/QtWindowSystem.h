@@ -58,8 +58,3 @@ private:
 };
 
 }  // namespace platform::qt
-
-namespace platform {
-// The window system that platform/WindowSystem.cpp installs for TAXBRIDGE_UI=qt.
-std::unique_ptr<WindowSystem> CreateQtWindowSystem();
-}  // namespace platform

@@ -10,6 +10,7 @@
 #include "engine/ClSetBase.h"
 #include "engine/ClSetMgr.h"
 #include "engine/ClSysUser.h"
+#include "engine/EngineSets.h"
 #include "engine/EngineTypes.h"
 #include "tests/ledger/LedgerFixture.h"
 
@@ -19,15 +20,8 @@ namespace {
 using testsupport::ScopedEnv;
 using testsupport::U8;
 
-ClSetData* CompanyDataSet()
-{
-    return dynamic_cast<ClSetData*>(ClDataMgr::Inst()->GetSetObject(5, 1));
-}
-
-ClSetShohizei* TaxSettingsSet()
-{
-    return dynamic_cast<ClSetShohizei*>(ClDataMgr::Inst()->GetSetObject(4, 1));
-}
+using engine::CompanyDataSet;
+using engine::ConsumptionTaxSet;
 
 // Every record of a company data walk, and the code that ended it.
 std::vector<StDATAINFO> WalkAll(int* endCode)
@@ -49,10 +43,15 @@ class CompanyDataTest : public LedgerTest {};
 
 TEST_F(CompanyDataTest, SetObjectsOfTheEngine)
 {
+    // Each named kind gives its own class; the numbers between and beyond give none.
+    EXPECT_NE(engine::AccountSet(), nullptr);
+    EXPECT_NE(engine::DepartmentSet(), nullptr);
+    EXPECT_NE(ConsumptionTaxSet(), nullptr);
     EXPECT_NE(CompanyDataSet(), nullptr);
-    EXPECT_NE(TaxSettingsSet(), nullptr);
     EXPECT_EQ(ClDataMgr::Inst()->GetSetObject(5, 1), ClDataMgr::Inst()->GetSetMgr()->GetSetObject(5, 1));
-    EXPECT_EQ(ClDataMgr::Inst()->GetSetObject(9, 1), nullptr);
+    for (const int kind : {-1, 0, 3, 6, 9}) {
+        EXPECT_EQ(ClDataMgr::Inst()->GetSetObject(kind, engine::kSetOption), nullptr) << "kind " << kind;
+    }
 }
 
 TEST_F(CompanyDataTest, CurrentUserComesFromLedgerUserElseTheLedger)
@@ -294,7 +293,7 @@ TEST_F(CompanyDataTest, TaxSettingsOfTheCurrentData)
         "tax_inclusive) VALUES ('D1', 2, 1, 1, 0, 1)");
     Sql("INSERT INTO tax_settings (data_id, tax_class, main_business_type, rate_count) VALUES ('D2', 1, 6, 3)");
     ASSERT_EQ(Connect(), 0);
-    ClSetShohizei* set = TaxSettingsSet();
+    ClSetShohizei* set = ConsumptionTaxSet();
     set->AttachSetMgr(ClDataMgr::Inst()->GetSetMgr());
 
     set->SetCurDataID("D1");
@@ -329,8 +328,8 @@ TEST_F(CompanyDataTest, TaxSettingsOfTheCurrentData)
 TEST_F(CompanyDataTest, SetObjectsNeedAConnection)
 {
     StSHOHIZEIINFO settings{};
-    TaxSettingsSet()->SetCurDataID("D1");
-    EXPECT_EQ(TaxSettingsSet()->Get(&settings), engine::kNotConnected);
+    ConsumptionTaxSet()->SetCurDataID("D1");
+    EXPECT_EQ(ConsumptionTaxSet()->Get(&settings), engine::kNotConnected);
     int endCode = 0;
     EXPECT_TRUE(WalkAll(&endCode).empty());
     EXPECT_EQ(endCode, engine::kNotConnected);

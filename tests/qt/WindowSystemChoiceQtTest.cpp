@@ -1,6 +1,7 @@
 // With Qt built in, TAXBRIDGE_UI and the display choose the window system.
 #include <QtTest>
 
+#include "platform/choice/WindowSystemChoice.h"
 #include "platform/memory/MemoryWindowSystem.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "tests/support/TestSupport.h"
@@ -32,11 +33,9 @@ private slots:
         testsupport::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
         testsupport::ScopedEnv uiEnv("TAXBRIDGE_UI", ui == QStringLiteral("-") ? nullptr : uiValue.c_str());
         testsupport::ScopedEnv displayEnv("DISPLAY", display == QStringLiteral("-") ? nullptr : displayValue.c_str());
-        auto previous = platform::InstallWindowSystem(nullptr);
-        platform::WindowSystem& chosen = platform::CurrentWindowSystem();
-        const bool isQt = dynamic_cast<platform::qt::QtWindowSystem*>(&chosen) != nullptr;
-        const bool isMemory = dynamic_cast<platform::MemoryWindowSystem*>(&chosen) != nullptr;
-        platform::InstallWindowSystem(std::move(previous));
+        const std::unique_ptr<platform::WindowSystem> chosen = platform::MakeWindowSystemForEnvironment();
+        const bool isQt = dynamic_cast<platform::qt::QtWindowSystem*>(chosen.get()) != nullptr;
+        const bool isMemory = dynamic_cast<platform::MemoryWindowSystem*>(chosen.get()) != nullptr;
         QCOMPARE(isQt, qt);
         QCOMPARE(isMemory, !qt);
     }

@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <optional>
 
-#include "tools/ledger/LedgerCreation.h"
+#include "ledger/Statement.h"
+#include "ledger/Transaction.h"
 #include "platform/Cp932.h"
 #include "platform/DriveMap.h"
+#include "tools/ledger/LedgerCreation.h"
 
 namespace ledger {
 
@@ -309,27 +311,26 @@ std::string SettingsFolderOf(const std::string& hostPath)
 
 int FillCommonRows(sqlite3* db, const std::string& hostPath)
 {
-    int rc = sqlite3_exec(db, Utf8(kCommonSql), nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(db, Utf8(kCommonSql), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         return rc;
     }
-    sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db, "INSERT INTO engine_setting (key, value) VALUES ('settings_folder', ?1)", -1, &stmt,
-                            nullptr);
-    if (rc == SQLITE_OK) {
-        const std::string folder = SettingsFolderOf(hostPath);
-        sqlite3_bind_text(stmt, 1, folder.c_str(), -1, SQLITE_TRANSIENT);
-        rc = sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+    Statement insert(db, "INSERT INTO engine_setting (key, value) VALUES ('settings_folder', ?1)");
+    if (!insert.Valid()) {
+        return sqlite3_errcode(db);
     }
-    sqlite3_finalize(stmt);
-    return rc;
+    insert.Bind(1, SettingsFolderOf(hostPath));
+    const int step = insert.Step();
+    return step == SQLITE_DONE ? SQLITE_OK : step;
 }
 
 namespace {
 
+// The common rows and the sample's own, all or none.
 int FillSample(sqlite3* db, const std::string& hostPath, const char8_t* sampleSql)
 {
-    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    Transaction transaction(db);
+    int rc = transaction.Begin();
     if (rc != SQLITE_OK) {
         return rc;
     }
@@ -338,10 +339,9 @@ int FillSample(sqlite3* db, const std::string& hostPath, const char8_t* sampleSq
         rc = sqlite3_exec(db, Utf8(sampleSql), nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return rc;
+        return rc;  // the transaction rolls back
     }
-    return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return transaction.Commit();
 }
 
 int FillCorporation(sqlite3* db, const std::string& hostPath)

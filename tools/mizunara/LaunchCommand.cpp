@@ -90,69 +90,90 @@ std::string OwnFolder()
     return slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
 }
 
-}  // namespace
-
-int RunLaunchCommand(int argc, char** argv)
+bool AsksForHelp(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
+            return true;
         }
     }
-    LaunchOptions options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fputs(kUsage, stderr);
-        return 64;
-    }
-    // The summary comes from the lines the run appends to its transcript;
-    // without one named, the run gets a transcript of its own for this.
+    return false;
+}
+
+// The transcript the summary is read from: the one the environment names,
+// else one of the launch's own (named to the run through the environment).
+struct RunTranscript {
+    std::string path;   // empty when there is none
+    bool own = false;   // made for this launch, removed after
+    off_t start = 0;    // where this run's lines begin
+};
+
+RunTranscript OpenRunTranscript()
+{
+    RunTranscript transcript;
     const char* named = std::getenv("TAXBRIDGE_TRANSCRIPT");
-    std::string transcript = named != nullptr ? named : "";
-    bool ownTranscript = false;
-    if (transcript.empty()) {
+    transcript.path = named != nullptr ? named : "";
+    if (transcript.path.empty()) {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/mizunara-XXXXXX";
         const int fd = mkstemp(pattern.data());
         if (fd >= 0) {
             close(fd);
-            transcript = pattern;
-            ownTranscript = true;
-            setenv("TAXBRIDGE_TRANSCRIPT", transcript.c_str(), 1);
+            transcript.path = pattern;
+            transcript.own = true;
+            setenv("TAXBRIDGE_TRANSCRIPT", transcript.path.c_str(), 1);
         }
     }
     struct stat before {};
-    const off_t transcriptStart = !transcript.empty() && stat(transcript.c_str(), &before) == 0 ? before.st_size : 0;
-    platform::LauncherWindow window;
-    if (window.Handle() == 0) {
-        std::fprintf(stderr, "mizunara launch: cannot create the launching window: %s\n", window.Problem().c_str());
-        return 70;
+    if (!transcript.path.empty() && stat(transcript.path.c_str(), &before) == 0) {
+        transcript.start = before.st_size;
     }
-    // The accounting application passes one launch string; the component
-    // joins its arguments with blanks, so one argument carries it whole.
-    const std::string launch = std::to_string(window.Handle()) + "," + options.message + "," + options.function +
-                               "," + options.output;
-    const std::string program = OwnFolder() + "/" + options.edition;
-    std::printf("launch: %s %s\n", program.c_str(), launch.c_str());
-    std::fflush(stdout);
+    return transcript;
+}
 
+// The lines the run appended; a transcript of the launch's own is removed.
+std::string TakeRunLines(const RunTranscript& transcript)
+{
+    if (transcript.path.empty()) {
+        return "";
+    }
+    std::ifstream in(transcript.path, std::ios::binary);
+    in.seekg(transcript.start);
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (transcript.own) {
+        unsetenv("TAXBRIDGE_TRANSCRIPT");
+        std::remove(transcript.path.c_str());
+    }
+    return content.str();
+}
+
+// Starts the edition with the launch string as its one argument; the child's
+// id, or -1 when no process could be made.
+pid_t StartEdition(const std::string& program, const std::string& launch)
+{
     const pid_t child = fork();
     if (child < 0) {
         std::perror("mizunara launch: fork");
-        return 70;
+        return -1;
     }
     if (child == 0) {
         execl(program.c_str(), program.c_str(), launch.c_str(), static_cast<char*>(nullptr));
         std::perror("mizunara launch: exec");
         _exit(127);
     }
+    return child;
+}
 
+// Prints each call the run makes on the launching window until the child
+// has ended and its last datagrams have been taken; the result it posted
+// (kNoNotification when it posted nothing).
+int RelayWindowCalls(platform::LauncherWindow& window, pid_t child)
+{
     bool notified = false;
     int result = kNoNotification;
     bool exited = false;
     int status = 0;
-    // Read the window calls until the child has ended and its last datagrams
-    // have been taken.
     for (;;) {
         const auto call = window.Receive(exited ? 0 : 100);
         if (call) {
@@ -172,25 +193,47 @@ int RunLaunchCommand(int argc, char** argv)
             exited = true;
         }
     }
-    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (!notified) {
+        const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::printf("no notification received (the component exited with %d)\n", exitCode);
-        result = kNoNotification;
-    } else {
-        std::printf("result: %d\n", result);
+        return kNoNotification;
     }
-    std::string lines;
-    if (!transcript.empty()) {
-        std::ifstream in(transcript, std::ios::binary);
-        in.seekg(transcriptStart);
-        std::ostringstream content;
-        content << in.rdbuf();
-        lines = content.str();
-        if (ownTranscript) {
-            unsetenv("TAXBRIDGE_TRANSCRIPT");
-            std::remove(transcript.c_str());
-        }
+    std::printf("result: %d\n", result);
+    return result;
+}
+
+}  // namespace
+
+int RunLaunchCommand(int argc, char** argv)
+{
+    if (AsksForHelp(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
-    std::fputs(SummarizeLaunch(lines, result).c_str(), stdout);
+    LaunchOptions options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fputs(kUsage, stderr);
+        return 64;
+    }
+    // The summary comes from the lines the run appends to its transcript.
+    const RunTranscript transcript = OpenRunTranscript();
+    platform::LauncherWindow window;
+    if (window.Handle() == 0) {
+        std::fprintf(stderr, "mizunara launch: cannot create the launching window: %s\n", window.Problem().c_str());
+        return 70;
+    }
+    // The accounting application passes one launch string; the component
+    // joins its arguments with blanks, so one argument carries it whole.
+    const std::string launch = std::to_string(window.Handle()) + "," + options.message + "," + options.function +
+                               "," + options.output;
+    const std::string program = OwnFolder() + "/" + options.edition;
+    std::printf("launch: %s %s\n", program.c_str(), launch.c_str());
+    std::fflush(stdout);
+    const pid_t child = StartEdition(program, launch);
+    if (child < 0) {
+        return 70;
+    }
+    const int result = RelayWindowCalls(window, child);
+    std::fputs(SummarizeLaunch(TakeRunLines(transcript), result).c_str(), stdout);
     return result;
 }

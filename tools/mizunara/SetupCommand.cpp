@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/ledger/CsvFile.h"
@@ -114,21 +116,14 @@ void PrintErrors(const char* command, const std::string& what, const std::vector
     }
 }
 
-}  // namespace
+// An option whose value is one of named codes, and the field it sets.
+using Choices = std::map<std::string_view, int>;
+using ChoiceOption = std::pair<int*, Choices>;
 
-int RunCompanyCommand(int argc, char** argv)
+std::map<std::string_view, ChoiceOption> CompanyChoiceOptions(ledger::CompanySetup& company)
 {
-    if (AsksForHelp(argc, argv)) {
-        PrintCompanyUsage(stdout);
-        return 0;
-    }
-    ledger::CompanySetup company;
-    std::string path;
-    bool haveFrom = false;
-    bool haveTo = false;
-    std::vector<std::string> errors;
-    const std::map<std::string_view, int> yesNo = {{"no", 0}, {"yes", 1}};
-    const std::map<std::string_view, std::pair<int*, std::map<std::string_view, int>>> named = {
+    const Choices yesNo = {{"no", 0}, {"yes", 1}};
+    return {
         {"--entity", {&company.entityKind, {{"corporation", 0}, {"individual", 3}}}},
         {"--income", {&company.incomeCategory, {{"none", 0}, {"business", 1}, {"real-estate", 2}, {"several", 3}}}},
         {"--interim", {&company.interim, yesNo}},
@@ -138,6 +133,71 @@ int RunCompanyCommand(int argc, char** argv)
         {"--rounding", {&company.rounding, {{"half-up", 0}, {"down", 1}, {"up", 2}}}},
         {"--tax-inclusive", {&company.taxInclusive, yesNo}},
     };
+}
+
+// Sets the option's field to the value's code; a value it does not name is
+// an error (the field then holds -1).
+void ReadChoice(std::string_view option, const std::string& value, const ChoiceOption& target,
+                std::vector<std::string>& errors)
+{
+    const int code = CodeOf(value, target.second);
+    if (code < 0) {
+        std::string choices;
+        for (const auto& [name, unused] : target.second) {
+            choices += (choices.empty() ? "" : ", ") + std::string(name);
+        }
+        errors.push_back(std::string(option) + " takes " + choices + ", not " + value);
+    }
+    *target.first = code;
+}
+
+// What `mizunara ledger company` was told; a value it cannot use is an error
+// of the list, reported with the others.
+struct CompanyArguments {
+    ledger::CompanySetup company;
+    std::string path;
+    bool haveFrom = false;
+    bool haveTo = false;
+    std::vector<std::string> errors;
+};
+
+// Reads an option with a value of its own kind; false when there is no such option.
+bool ReadValueOption(std::string_view option, const std::string& value, CompanyArguments& arguments)
+{
+    ledger::CompanySetup& company = arguments.company;
+    if (option == "--data-id") {
+        company.dataId = value;
+    } else if (option == "--name") {
+        company.name = value;
+    } else if (option == "--user") {
+        company.user = value;
+    } else if (option == "--data-no") {
+        const auto number = ledger::csv::ParseInteger(value);
+        if (!number || *number < 1 || *number > 32767) {
+            arguments.errors.push_back("--data-no takes 1 to 32767, not " + value);
+        } else {
+            company.dataNo = static_cast<int>(*number);
+        }
+    } else if (option == "--from" || option == "--to") {
+        const auto date = ledger::csv::ParseDate(value);
+        if (!date) {
+            arguments.errors.push_back(std::string(option) +
+                                       " takes a date (yyyymmdd, yyyy-mm-dd or yyyy/mm/dd), not " + value);
+        } else {
+            (option == "--from" ? company.periodFrom : company.periodTo) = static_cast<int>(*date);
+            (option == "--from" ? arguments.haveFrom : arguments.haveTo) = true;
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Reads the command line into the arguments; the exit code when it cannot be
+// used at all (the reason printed), nullopt otherwise.
+std::optional<int> ReadCompanyArguments(int argc, char** argv, CompanyArguments& arguments)
+{
+    const std::map<std::string_view, ChoiceOption> choices = CompanyChoiceOptions(arguments.company);
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (!arg.empty() && arg.front() == '-') {
@@ -146,61 +206,49 @@ int RunCompanyCommand(int argc, char** argv)
                 return kExitUsage;
             }
             const std::string value = argv[++i];
-            if (const auto option = named.find(arg); option != named.end()) {
-                const int code = CodeOf(value, option->second.second);
-                if (code < 0) {
-                    std::string choices;
-                    for (const auto& [name, unused] : option->second.second) {
-                        choices += (choices.empty() ? "" : ", ") + std::string(name);
-                    }
-                    errors.push_back(std::string(arg) + " takes " + choices + ", not " + value);
-                }
-                *option->second.first = code;
-            } else if (arg == "--data-id") {
-                company.dataId = value;
-            } else if (arg == "--name") {
-                company.name = value;
-            } else if (arg == "--user") {
-                company.user = value;
-            } else if (arg == "--data-no") {
-                const auto number = ledger::csv::ParseInteger(value);
-                if (!number || *number < 1 || *number > 32767) {
-                    errors.push_back("--data-no takes 1 to 32767, not " + value);
-                } else {
-                    company.dataNo = static_cast<int>(*number);
-                }
-            } else if (arg == "--from" || arg == "--to") {
-                const auto date = ledger::csv::ParseDate(value);
-                if (!date) {
-                    errors.push_back(std::string(arg) + " takes a date (yyyymmdd, yyyy-mm-dd or yyyy/mm/dd), not " +
-                                     value);
-                } else {
-                    (arg == "--from" ? company.periodFrom : company.periodTo) = static_cast<int>(*date);
-                    (arg == "--from" ? haveFrom : haveTo) = true;
-                }
-            } else {
+            if (const auto option = choices.find(arg); option != choices.end()) {
+                ReadChoice(arg, value, option->second, arguments.errors);
+            } else if (!ReadValueOption(arg, value, arguments)) {
                 std::fprintf(stderr, "mizunara ledger company: unknown option %s\n", argv[i - 1]);
                 PrintCompanyUsage(stderr);
                 return kExitUsage;
             }
-        } else if (path.empty()) {
-            path = argv[i];
+        } else if (arguments.path.empty()) {
+            arguments.path = argv[i];
         } else {
             std::fprintf(stderr, "mizunara ledger company: only one ledger file may be named (%s)\n", argv[i]);
             return kExitUsage;
         }
     }
-    if (path.empty() || company.dataId.empty() || !haveFrom || !haveTo) {
+    if (arguments.path.empty() || arguments.company.dataId.empty() || !arguments.haveFrom || !arguments.haveTo) {
         std::fputs("mizunara ledger company: the ledger file, --data-id, --from and --to are needed\n", stderr);
         PrintCompanyUsage(stderr);
         return kExitUsage;
     }
-    if (errors.empty() && ledger::SetUpCompany(path, company, &errors) == 0) {
-        std::printf("the data %s of %s: %s, %d-%d, selected by %s\n", company.dataId.c_str(), path.c_str(),
-                    company.name.c_str(), company.periodFrom, company.periodTo, company.user.c_str());
+    return std::nullopt;
+}
+
+}  // namespace
+
+int RunCompanyCommand(int argc, char** argv)
+{
+    if (AsksForHelp(argc, argv)) {
+        PrintCompanyUsage(stdout);
         return 0;
     }
-    PrintErrors("company", "nothing was changed in " + path, errors);
+    CompanyArguments arguments;
+    if (const std::optional<int> unusable = ReadCompanyArguments(argc, argv, arguments)) {
+        return *unusable;
+    }
+    const ledger::CompanySetup& company = arguments.company;
+    std::vector<std::string>& errors = arguments.errors;
+    if (errors.empty() && ledger::SetUpCompany(arguments.path, company, &errors) == 0) {
+        std::printf("the data %s of %s: %s, %d-%d, selected by %s\n", company.dataId.c_str(),
+                    arguments.path.c_str(), company.name.c_str(), company.periodFrom, company.periodTo,
+                    company.user.c_str());
+        return 0;
+    }
+    PrintErrors("company", "nothing was changed in " + arguments.path, errors);
     return kExitFailure;
 }
 

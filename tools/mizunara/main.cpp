@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/choice/WindowSystemChoice.h"
 #include "tools/mizunara/LaunchCommand.h"
 #include "tools/mizunara/LedgerCommand.h"
 #include "tools/mizunara/ReportCommand.h"
@@ -47,6 +48,8 @@ bool IsHelp(const char* arg)
 
 int main(int argc, char** argv)
 {
+    // A message from the ledger shows in the window system the environment chooses.
+    platform::ChooseWindowSystemFromEnvironment();
     if (argc < 2) {
         PrintUsage(stderr);
         return 64;
