@@ -6,6 +6,7 @@
 #include "aggregation/AccountClasses.h"
 #include "aggregation/AccountPeriodNet.h"
 #include "aggregation/ConditionLists.h"
+#include "aggregation/RefundWalks.h"
 #include "aggregation/RulePreparation.h"
 #include "aggregation/TaxAggregation.h"
 #include "engine/ClAccPeriod.h"
@@ -16,36 +17,54 @@ using namespace aggregation;
 
 namespace {
 
-struct CorporateRows {
-    RefundDetailRow& goodsPurchases;
-    RefundDetailRow& sellingAdminExpenses;
-    RefundDetailRow& nonOperatingExpenses;
-    RefundDetailRow& otherProfitLoss;
-
-    RefundDetailRow* Row(CorporateRow row)
-    {
-        switch (row) {
-        case CorporateRow::GoodsPurchases:
-            return &goodsPurchases;
-        case CorporateRow::SellingAdminExpenses:
-            return &sellingAdminExpenses;
-        case CorporateRow::NonOperatingExpenses:
-            return &nonOperatingExpenses;
-        case CorporateRow::OtherProfitLoss:
-            return &otherProfitLoss;
-        case CorporateRow::None:
-            break;
-        }
-        return nullptr;
-    }
+struct DateRange {
+    std::int32_t lower = 0;
+    std::int32_t upper = 0;
 };
 
-bool EndOfWalk(int result)
+// The acquisition dates of the corporate assets: from the first day of the
+// start month, but not before the period begins, to the last day of the end
+// month; when the end month has no days, to the last day of the year-end
+// closing if it is included, else 0.
+DateRange AcquisitionDates(ClAccPeriod& period, std::int32_t startIndex, std::int32_t endIndex, bool yearEnd,
+                           std::int32_t periodFrom)
 {
-    return result == engine::kOk || result == engine::kEndOfData;
+    int firstDay = 0;
+    int lastDay = 0;
+    period.GetPeriodByMonthKind(startIndex, &firstDay, &lastDay);
+    DateRange dates;
+    dates.lower = std::max(firstDay, periodFrom);
+    firstDay = 0;
+    lastDay = 0;
+    if (period.GetPeriodByMonthKind(endIndex, &firstDay, &lastDay) == 0) {
+        dates.upper = lastDay;
+    } else if (yearEnd) {
+        firstDay = 0;
+        lastDay = 0;
+        period.GetPeriodByMonthKind(engine::kMonthKindYearEnd, &firstDay, &lastDay);
+        dates.upper = lastDay;
+    }
+    return dates;
 }
 
 }  // namespace
+
+RefundDetailRow* TaxAggregation::CorporateRows::Row(CorporateRow row)
+{
+    switch (row) {
+    case CorporateRow::GoodsPurchases:
+        return &goodsPurchases;
+    case CorporateRow::SellingAdminExpenses:
+        return &sellingAdminExpenses;
+    case CorporateRow::NonOperatingExpenses:
+        return &nonOperatingExpenses;
+    case CorporateRow::OtherProfitLoss:
+        return &otherProfitLoss;
+    case CorporateRow::None:
+        break;
+    }
+    return nullptr;
+}
 
 int TaxAggregation::SumCorporateRefundDetails(RefundDetailRow& goodsPurchases, RefundDetailRow& sellingAdminExpenses,
                                               RefundDetailRow& nonOperatingExpenses, RefundDetailRow& otherProfitLoss,
@@ -57,25 +76,31 @@ int TaxAggregation::SumCorporateRefundDetails(RefundDetailRow& goodsPurchases, R
     }
     CorporateRows rows{goodsPurchases, sellingAdminExpenses, nonOperatingExpenses, otherProfitLoss};
     ResetActivity(0, 0);
+    // A pass that stops keeps the later ones from running.
+    const bool done = SumCorporateAccounts(rows, record, settings) && SumCorporateJournal(rows, settings) &&
+                      SumCorporateAssets(fixedAssets, deferredAssets, record);
+    return done ? 1 : 0;
+}
 
-    const std::int32_t startIndex = StartMonthIndex();
-    const std::int32_t endIndex = EndMonthIndex();
-    const bool yearEnd = YearEndClosingIncluded();
-    const bool interim = InterimClosingIncluded(record);
-
-    // Account pass: column 1 from the accounts' totals over the period.
+bool TaxAggregation::SumCorporateAccounts(CorporateRows& rows, const StDATAINFO& record,
+                                          const StSHOHIZEIINFO& settings)
+{
     if (!EnsureRule(m_pKamokuRule)) {
         NoteEngineCode(engine::kCannotCreateObject);
-        return 0;
+        return false;
     }
     NoteEngineCode(m_pKamokuRule->MoveReady(1, 0, 0, m_periodCondition, nullptr, 0));
     int count = 0;
     if (NoteEngineCode(m_pKamokuRule->GetSumCount(&count)) != 0) {
-        return 0;
+        return false;
     }
     if (NoteEngineCode(m_pKamokuRule->SetMovePos(0)) != 0) {
-        return 0;
+        return false;
     }
+    const std::int32_t startIndex = StartMonthIndex();
+    const std::int32_t endIndex = EndMonthIndex();
+    const bool yearEnd = YearEndClosingIncluded();
+    const bool interim = InterimClosingIncluded(record);
     int result = 0;
     for (int i = 0; i < count; ++i) {
         ProgressTick();
@@ -95,57 +120,41 @@ int TaxAggregation::SumCorporateRefundDetails(RefundDetailRow& goodsPurchases, R
         }
     }
     if (!EndOfWalk(result)) {
-        return 0;
+        return false;
     }
     m_pKamokuRule->MoveFinish();
+    return true;
+}
 
-    // Journal pass: column 2 from the lines with a side that is no taxable purchase.
+bool TaxAggregation::SumCorporateJournal(CorporateRows& rows, const StSHOHIZEIINFO& settings)
+{
     if (!EnsureRule(m_pShiwakeRule)) {
         NoteEngineCode(engine::kCannotCreateObject);
-        return 0;
+        return false;
     }
     BuildAccountList(2);
     JournalCondition condition(JournalCondition::Kind::NoTaxablePurchase, m_periodCondition);
-    int lines = 0;
-    NoteEngineCode(m_pShiwakeRule->GetSwkCount(condition.Get(), nullptr, &lines));
-    NoteEngineCode(m_pShiwakeRule->MoveReady(condition.Get(), nullptr, nullptr, 4));
-    result = 0;
-    for (int i = 0; i < lines; ++i) {
-        ProgressTick();
-        StSWKTINFO line{};
-        result = NoteEngineCode(m_pShiwakeRule->MoveNext(&line));
-        if (result != 0) {
-            break;
-        }
-        const std::int64_t debit = JournalAmount(line.debitZeinuki, line.debitZeigaku, settings);
-        const std::int64_t credit = JournalAmount(line.creditZeinuki, line.creditZeigaku, settings);
-        // Every account of the list is visited for the line (one tick each);
-        // only the line's own accounts can count.
-        ProgressTicks(static_cast<std::int64_t>(m_accountList.size()));
-        if (IsNoTaxablePurchase(line.byDebitZeiKubun)) {
-            for (const std::size_t index : AccountsWithId(line.nDebitKamokuID)) {
-                if (RefundDetailRow* row = rows.Row(CorporateJournalRow(m_accountList[index].dwClassCode))) {
-                    row->nonPurchase = AccumulateAmount(row->nonPurchase, debit);
-                }
+    const int lines = ReadyJournalSides(condition);
+    const int result = WalkNonPurchaseSides(
+        lines, JournalTicks::PerLineAndAccount, settings, [&rows](const JournalSide& side, const StKAMOKUINFO& account) {
+            if (RefundDetailRow* row = rows.Row(CorporateJournalRow(account.dwClassCode))) {
+                row->nonPurchase = side.credit ? DeductAmount(row->nonPurchase, side.amount)
+                                               : AccumulateAmount(row->nonPurchase, side.amount);
             }
-        }
-        if (IsNoTaxablePurchase(line.byCreditZeiKubun)) {
-            for (const std::size_t index : AccountsWithId(line.nCreditKamokuID)) {
-                if (RefundDetailRow* row = rows.Row(CorporateJournalRow(m_accountList[index].dwClassCode))) {
-                    row->nonPurchase = DeductAmount(row->nonPurchase, credit);
-                }
-            }
-        }
-    }
+        });
     if (!EndOfWalk(result)) {
-        return 0;
+        return false;
     }
     m_pShiwakeRule->MoveFinish();
+    return true;
+}
 
-    // Asset pass: fixed and deferred assets acquired within the period.
+bool TaxAggregation::SumCorporateAssets(std::int64_t& fixedAssets, std::int64_t& deferredAssets,
+                                        const StDATAINFO& record)
+{
     if (!EnsureRule(m_pGenkashokyakuRule)) {
         NoteEngineCode(engine::kCannotCreateObject);
-        return 0;
+        return false;
     }
     ClAccPeriod* createdPeriod = nullptr;
     if (ClSetData* companyData = engine::CompanyDataSet()) {
@@ -154,41 +163,20 @@ int TaxAggregation::SumCorporateRefundDetails(RefundDetailRow& goodsPurchases, R
     std::unique_ptr<ClAccPeriod> period(createdPeriod);
     if (!period) {
         NoteEngineCode(engine::kCannotCreateObject);
-        return 0;
+        return false;
     }
-    int firstDay = 0;
-    int lastDay = 0;
-    period->GetPeriodByMonthKind(startIndex, &firstDay, &lastDay);
-    const std::int32_t lowerDate = std::max(firstDay, record.nPeriodFrom);
-    std::int32_t upperDate = 0;
-    firstDay = 0;
-    lastDay = 0;
-    if (period->GetPeriodByMonthKind(endIndex, &firstDay, &lastDay) == 0) {
-        upperDate = lastDay;
-    } else if (yearEnd) {
-        firstDay = 0;
-        lastDay = 0;
-        period->GetPeriodByMonthKind(engine::kMonthKindYearEnd, &firstDay, &lastDay);
-        upperDate = lastDay;
-    }
-    AcquisitionDateCondition assetCondition(lowerDate, upperDate);
-    NoteEngineCode(m_pGenkashokyakuRule->MoveReady(assetCondition.Get(), 0, 0));
+    const DateRange dates =
+        AcquisitionDates(*period, StartMonthIndex(), EndMonthIndex(), YearEndClosingIncluded(), record.nPeriodFrom);
+    AcquisitionDateCondition condition(dates.lower, dates.upper);
+    NoteEngineCode(m_pGenkashokyakuRule->MoveReady(condition.Get(), 0, 0));
     int assets = 0;
     NoteEngineCode(m_pGenkashokyakuRule->GetCount(&assets));
-    auto asset = std::make_unique<StKOTEISHISANINFO>();
-    auto yearly = std::make_unique<StKOTEINENINFO>();
-    auto monthly = std::make_unique<StKOTEITSUKIINFO>();
-    for (int i = 0; i < assets; ++i) {
-        ProgressTick();
-        *asset = {};
-        *yearly = {};
-        *monthly = {};
-        if (NoteEngineCode(m_pGenkashokyakuRule->Move(i, asset.get(), yearly.get(), monthly.get())) < 0) {
-            break;
-        }
-        std::int64_t& total = asset->nAssetKind == 9 ? deferredAssets : fixedAssets;
-        total = AccumulateAmount(total, asset->acquisitionAmount);
-    }
+    // Only an error ends this walk; an asset that answers with the end of
+    // the data adds its cleared record, that is nothing.
+    WalkAssets(*m_pGenkashokyakuRule, assets, AssetStop::NegativeCode, [&](const StKOTEISHISANINFO& asset) {
+        std::int64_t& total = asset.nAssetKind == 9 ? deferredAssets : fixedAssets;
+        total = AccumulateAmount(total, asset.acquisitionAmount);
+    });
     m_pGenkashokyakuRule->MoveFinish();
-    return 1;
+    return true;
 }

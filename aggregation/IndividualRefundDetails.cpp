@@ -6,6 +6,7 @@
 #include "aggregation/AccountClasses.h"
 #include "aggregation/AccountPeriodNet.h"
 #include "aggregation/ConditionLists.h"
+#include "aggregation/RefundWalks.h"
 #include "aggregation/RulePreparation.h"
 #include "aggregation/TaxAggregation.h"
 #include "engine/ClAccPeriod.h"
@@ -16,11 +17,6 @@
 using namespace aggregation;
 
 namespace {
-
-bool EndOfWalk(int result)
-{
-    return result == engine::kOk || result == engine::kEndOfData;
-}
 
 // Releases a department cursor on every way out, errors included.
 class DepartmentCursor {
@@ -92,7 +88,7 @@ int TaxAggregation::SumIndividualRefundDetails(RefundDetailRow& businessPurchase
                                                RefundDetailRow& businessFixedAssets,
                                                RefundDetailRow& realEstateExpenses,
                                                RefundDetailRow& realEstateFixedAssets, RefundDetailRow& otherPurchases,
-                                               RefundDetailRow& otherExpenses, RefundDetailRow& otherFixedAssets,
+                                               RefundDetailRow& otherExpenses, RefundDetailRow& /*otherFixedAssets*/,
                                                const StDATAINFO& record, const StSHOHIZEIINFO& settings)
 {
     if (record.byEntityKind != 3 && record.byEntityKind != 4) {
@@ -100,49 +96,53 @@ int TaxAggregation::SumIndividualRefundDetails(RefundDetailRow& businessPurchase
     }
     IndividualRows rows{businessPurchases, businessExpenses, realEstateExpenses, otherPurchases, otherExpenses};
     ResetActivity(0, 0);
+    if (!SumIndividualAccountsByDepartment(rows, record, settings)) {
+        return 0;
+    }
+    const bool done = SumIndividualJournal(rows, record, settings) &&
+                      SumIndividualAssets(businessFixedAssets, realEstateFixedAssets, record);
+    return done ? 1 : 0;
+}
 
+bool TaxAggregation::SumIndividualAccountsByDepartment(IndividualRows& rows, const StDATAINFO& record,
+                                                       const StSHOHIZEIINFO& settings)
+{
     ClSetBumon* departments = engine::DepartmentSet();
     if (departments == nullptr) {
         NoteEngineCode(engine::kCannotCreateObject);
-        return 0;
+        return false;
     }
     int departmentCount = 0;
     NoteEngineCode(departments->GetBmnCount(&departmentCount, 0));
     if (departmentCount == 0) {
-        SumAccountRows(nullptr, rows, record, settings);
-    } else {
-        ClCursor* cursor = nullptr;
-        if (NoteEngineCode(departments->GetCursor(&cursor)) != 0) {
-            return 0;
-        }
-        DepartmentCursor release(departments, cursor);
-        if (NoteEngineCode(departments->ReadyCursor(cursor)) != 0) {
-            return 0;
-        }
-        StBUMONINFO department{};
-        while (NoteEngineCode(departments->Walk(cursor, &department)) == 0) {
-            if (SumAccountRows(&department, rows, record, settings) != 0) {
-                break;
-            }
-            department = StBUMONINFO{};
-        }
+        SumIndividualAccounts(nullptr, rows, record, settings);
+        return true;
     }
-
-    if (ScanIndividualJournal(rows, record, settings) != 0) {
-        return 0;
+    ClCursor* cursor = nullptr;
+    if (NoteEngineCode(departments->GetCursor(&cursor)) != 0) {
+        return false;
     }
-    return SumIndividualFixedAssets(businessFixedAssets, realEstateFixedAssets, otherFixedAssets, StartMonthIndex(),
-                                    EndMonthIndex(), record) == 0
-               ? 1
-               : 0;
+    DepartmentCursor release(departments, cursor);
+    if (NoteEngineCode(departments->ReadyCursor(cursor)) != 0) {
+        return false;
+    }
+    StBUMONINFO department{};
+    while (NoteEngineCode(departments->Walk(cursor, &department)) == 0) {
+        if (!SumIndividualAccounts(&department, rows, record, settings)) {
+            break;
+        }
+        department = StBUMONINFO{};
+    }
+    return true;
 }
 
-int TaxAggregation::SumAccountRows(StBUMONINFO* department, IndividualRows& rows, const StDATAINFO& record,
-                                   const StSHOHIZEIINFO& settings)
+bool TaxAggregation::SumIndividualAccounts(StBUMONINFO* department, IndividualRows& rows, const StDATAINFO& record,
+                                           const StSHOHIZEIINFO& settings)
 {
     std::unique_ptr<ClRuleKamoku> rule = CreatePreparedRule<ClRuleKamoku>();
     if (!rule) {
-        return NoteEngineCode(engine::kCannotCreateObject);
+        NoteEngineCode(engine::kCannotCreateObject);
+        return false;
     }
     const bool departmentSum = department != nullptr && (department->byKind == 1 || department->byKind == 2);
     int result = NoteEngineCode(rule->MoveReady(1, departmentSum ? 4 : 0, 0, m_periodCondition, department, 0));
@@ -169,127 +169,95 @@ int TaxAggregation::SumAccountRows(StBUMONINFO* department, IndividualRows& rows
         }
     }
     rule->MoveFinish();
-    return EndOfWalk(result) ? 0 : result;
+    return EndOfWalk(result);
 }
 
-int TaxAggregation::ScanIndividualJournal(IndividualRows& rows, const StDATAINFO& record,
+bool TaxAggregation::SumIndividualJournal(IndividualRows& rows, const StDATAINFO& record,
                                           const StSHOHIZEIINFO& settings)
 {
     if (!EnsureRule(m_pShiwakeRule)) {
-        return NoteEngineCode(engine::kCannotCreateObject);
+        NoteEngineCode(engine::kCannotCreateObject);
+        return false;
     }
     BuildAccountList(3);
     JournalCondition condition(JournalCondition::Kind::NoTaxablePurchase, m_periodCondition);
-    int lines = 0;
-    NoteEngineCode(m_pShiwakeRule->GetSwkCount(condition.Get(), nullptr, &lines));
-    NoteEngineCode(m_pShiwakeRule->MoveReady(condition.Get(), nullptr, nullptr, 4));
+    const int lines = ReadyJournalSides(condition);
 
     ClSetBumon* departments = engine::DepartmentSet();
     if (departments == nullptr) {
-        return NoteEngineCode(engine::kCannotCreateObject);
+        NoteEngineCode(engine::kCannotCreateObject);
+        return false;
     }
     ClCursor* cursor = nullptr;
-    int result = NoteEngineCode(departments->GetCursor(&cursor));
+    const int cursorResult = NoteEngineCode(departments->GetCursor(&cursor));
     DepartmentCursor release(departments, cursor);
     int departmentCount = 0;
     NoteEngineCode(departments->GetBmnCount(&departmentCount, 0));
     const bool departmentContext = departmentCount != 0;
 
-    for (int i = 0; i < lines; ++i) {
-        StSWKTINFO line{};
-        result = NoteEngineCode(m_pShiwakeRule->MoveNext(&line));
-        if (result != 0) {
-            break;
-        }
-        const std::int64_t debit = JournalAmount(line.debitZeinuki, line.debitZeigaku, settings);
-        const std::int64_t credit = JournalAmount(line.creditZeinuki, line.creditZeigaku, settings);
-        // Only the line's own accounts can count; they are looked up, not searched for.
-        if (IsNoTaxablePurchase(line.byDebitZeiKubun)) {
-            for (const std::size_t index : AccountsWithId(line.nDebitKamokuID)) {
-                const IndividualGroup group = IndividualAccountGroup(m_accountList[index].dwClassCode);
-                if (group == IndividualGroup::None) {
-                    continue;
-                }
-                StBUMONINFO department{};
-                int lookup = 0;
-                const StBUMONINFO* found = LookUpDepartment(*departments, cursor, line.nDebitBumonCode,
-                                                            departmentContext, department, &lookup);
-                NoteEngineCode(lookup);
-                AddToIncomeRows(rows, group, RouteIncome(record.byIncomeCategory, found), debit,
-                                &RefundDetailRow::nonPurchase, false);
+    // Each side goes to the income of its own department, looked up by code.
+    const int walked = WalkNonPurchaseSides(
+        lines, JournalTicks::None, settings, [&](const JournalSide& side, const StKAMOKUINFO& account) {
+            const IndividualGroup group = IndividualAccountGroup(account.dwClassCode);
+            if (group == IndividualGroup::None) {
+                return;
             }
-        }
-        if (IsNoTaxablePurchase(line.byCreditZeiKubun)) {
-            for (const std::size_t index : AccountsWithId(line.nCreditKamokuID)) {
-                const IndividualGroup group = IndividualAccountGroup(m_accountList[index].dwClassCode);
-                if (group == IndividualGroup::None) {
-                    continue;
-                }
-                StBUMONINFO department{};
-                int lookup = 0;
-                const StBUMONINFO* found = LookUpDepartment(*departments, cursor, line.nCreditBumonCode,
-                                                            departmentContext, department, &lookup);
-                NoteEngineCode(lookup);
-                AddToIncomeRows(rows, group, RouteIncome(record.byIncomeCategory, found), credit,
-                                &RefundDetailRow::nonPurchase, true);
-            }
-        }
-    }
+            StBUMONINFO department{};
+            int lookup = 0;
+            const StBUMONINFO* found = LookUpDepartment(*departments, cursor, side.departmentCode,
+                                                        departmentContext, department, &lookup);
+            NoteEngineCode(lookup);
+            AddToIncomeRows(rows, group, RouteIncome(record.byIncomeCategory, found), side.amount,
+                            &RefundDetailRow::nonPurchase, side.credit);
+        });
+    // With no line to read, the pass ends with the cursor's answer.
+    const int result = lines > 0 ? walked : cursorResult;
     release.Release();
     if (!EndOfWalk(result)) {
-        return result;
+        return false;
     }
     m_pShiwakeRule->MoveFinish();
-    return 0;
+    return true;
 }
 
-int TaxAggregation::SumIndividualFixedAssets(RefundDetailRow& businessRow, RefundDetailRow& realEstateRow,
-                                             RefundDetailRow& /*otherRow*/, std::int32_t startIndex,
-                                             std::int32_t endIndex, const StDATAINFO& record)
+bool TaxAggregation::SumIndividualAssets(RefundDetailRow& businessRow, RefundDetailRow& realEstateRow,
+                                         const StDATAINFO& record)
 {
     ClAccPeriod* createdPeriod = nullptr;
     ClSetData* companyData = engine::CompanyDataSet();
     int result = companyData != nullptr ? companyData->GetAccPeriod(&createdPeriod) : engine::kCannotCreateObject;
     std::unique_ptr<ClAccPeriod> period(createdPeriod);
     if (!period) {
-        return NoteEngineCode(result < 0 ? result : engine::kCannotCreateObject);
+        NoteEngineCode(result < 0 ? result : engine::kCannotCreateObject);
+        return false;
     }
     int lowerDate = 0;
     int upperDate = 0;
     int unused = 0;
-    period->GetPeriodByMonthKind(startIndex, &lowerDate, &unused);
-    period->GetPeriodByMonthKind(endIndex, &unused, &upperDate);
+    period->GetPeriodByMonthKind(StartMonthIndex(), &lowerDate, &unused);
+    period->GetPeriodByMonthKind(EndMonthIndex(), &unused, &upperDate);
 
     std::unique_ptr<ClRuleGenkashokyaku> rule = CreatePreparedRule<ClRuleGenkashokyaku>();
     if (!rule) {
-        return NoteEngineCode(engine::kCannotCreateObject);
+        NoteEngineCode(engine::kCannotCreateObject);
+        return false;
     }
     AcquisitionDateCondition condition(lowerDate, upperDate);
     result = NoteEngineCode(rule->MoveReady(condition.Get(), 0, 0));
     if (result == 0) {
         int assets = 0;
         NoteEngineCode(rule->GetCount(&assets));
-        auto asset = std::make_unique<StKOTEISHISANINFO>();
-        auto yearly = std::make_unique<StKOTEINENINFO>();
-        auto monthly = std::make_unique<StKOTEITSUKIINFO>();
         const std::uint8_t category = record.byIncomeCategory;
-        for (int i = 0; i < assets; ++i) {
-            ProgressTick();
-            *asset = {};
-            *yearly = {};
-            *monthly = {};
-            result = NoteEngineCode(rule->Move(i, asset.get(), yearly.get(), monthly.get()));
-            if (result != 0) {
-                break;
+        // Any answer but 0 ends this walk, the end of the data included.
+        result = WalkAssets(*rule, assets, AssetStop::AnyNonZeroCode, [&](const StKOTEISHISANINFO& asset) {
+            if (category == 1 || (category == 3 && asset.nIncomeKind == 1)) {
+                businessRow.settled = AccumulateAmount(businessRow.settled, asset.acquisitionAmount);
             }
-            if (category == 1 || (category == 3 && asset->nIncomeKind == 1)) {
-                businessRow.settled = AccumulateAmount(businessRow.settled, asset->acquisitionAmount);
+            if (category == 2 || (category == 3 && asset.nIncomeKind == 2)) {
+                realEstateRow.settled = AccumulateAmount(realEstateRow.settled, asset.acquisitionAmount);
             }
-            if (category == 2 || (category == 3 && asset->nIncomeKind == 2)) {
-                realEstateRow.settled = AccumulateAmount(realEstateRow.settled, asset->acquisitionAmount);
-            }
-        }
+        });
     }
     rule->MoveFinish();
-    return EndOfWalk(result) ? 0 : result;
+    return EndOfWalk(result);
 }

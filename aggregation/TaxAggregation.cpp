@@ -62,6 +62,14 @@ const std::vector<std::size_t>& TaxAggregation::AccountsWithId(std::int32_t acco
     return it != m_accountIndex.end() ? it->second : none;
 }
 
+int TaxAggregation::ReadyJournalSides(aggregation::JournalCondition& condition)
+{
+    int lines = 0;
+    NoteEngineCode(m_pShiwakeRule->GetSwkCount(condition.Get(), nullptr, &lines));
+    NoteEngineCode(m_pShiwakeRule->MoveReady(condition.Get(), nullptr, nullptr, ClRuleShiwake::kCursorSides));
+    return lines;
+}
+
 std::int32_t TaxAggregation::StartMonthIndex() const
 {
     return m_periodCondition[0].nValue;

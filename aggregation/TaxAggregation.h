@@ -14,7 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "aggregation/AccountClasses.h"
 #include "aggregation/Amount.h"
+#include "aggregation/ConditionLists.h"
 #include "aggregation/ProgressWindow.h"
 #include "aggregation/TaxTotals.h"
 #include "engine/ClRuleGenkashokyaku.h"
@@ -114,6 +116,25 @@ protected:
     // every account of the list with every line.
     const std::vector<std::size_t>& AccountsWithId(std::int32_t accountId) const;
 
+    // The rows that the passes of step 3 fill; Row is null for CorporateRow::None.
+    struct CorporateRows {
+        RefundDetailRow& goodsPurchases;
+        RefundDetailRow& sellingAdminExpenses;
+        RefundDetailRow& nonOperatingExpenses;
+        RefundDetailRow& otherProfitLoss;
+
+        RefundDetailRow* Row(aggregation::CorporateRow row);
+    };
+
+    // The passes of step 3. Each is true when it ran to its end.
+    // Column 1 from the accounts' totals, walking as many accounts as the
+    // engine counts, one tick each.
+    bool SumCorporateAccounts(CorporateRows& rows, const StDATAINFO& record, const StSHOHIZEIINFO& settings);
+    // Column 2 from the journal, ticking the progress.
+    bool SumCorporateJournal(CorporateRows& rows, const StSHOHIZEIINFO& settings);
+    // The fixed and deferred assets acquired in the period.
+    bool SumCorporateAssets(std::int64_t& fixedAssets, std::int64_t& deferredAssets, const StDATAINFO& record);
+
     // The individual rows that the passes of step 4 fill.
     struct IndividualRows {
         RefundDetailRow& businessPurchases;
@@ -123,19 +144,49 @@ protected:
         RefundDetailRow& otherExpenses;
     };
 
+    // The passes of step 4. Each is true when it ran to its end; a pass that
+    // meets a fatal engine code notes it.
+    // Column 1 of the individual rows, once for the whole company (no
+    // departments) or once per department, walking the accounts until the
+    // engine stops. False only when the departments cannot be walked: an
+    // account pass that stops ends the walk of the departments, and what was
+    // added stays.
+    bool SumIndividualAccountsByDepartment(IndividualRows& rows, const StDATAINFO& record,
+                                           const StSHOHIZEIINFO& settings);
     // Column 1 of the individual rows for one department (null: the whole
-    // company). 0 on success, else an engine code or
-    // engine::kCannotCreateObject.
-    int SumAccountRows(StBUMONINFO* department, IndividualRows& rows, const StDATAINFO& record,
-                       const StSHOHIZEIINFO& settings);
-    // Column 2 of the individual rows from the journal. 0 on success, else an
-    // engine code or engine::kCannotCreateObject.
-    int ScanIndividualJournal(IndividualRows& rows, const StDATAINFO& record, const StSHOHIZEIINFO& settings);
-    // Column 1 of the fixed-asset rows. 0 on success, else an engine code or
-    // engine::kCannotCreateObject.
-    int SumIndividualFixedAssets(RefundDetailRow& businessRow, RefundDetailRow& realEstateRow,
-                                 RefundDetailRow& otherRow, std::int32_t startIndex, std::int32_t endIndex,
-                                 const StDATAINFO& record);
+    // company).
+    bool SumIndividualAccounts(StBUMONINFO* department, IndividualRows& rows, const StDATAINFO& record,
+                               const StSHOHIZEIINFO& settings);
+    // Column 2 of the individual rows from the journal, without ticks.
+    bool SumIndividualJournal(IndividualRows& rows, const StDATAINFO& record, const StSHOHIZEIINFO& settings);
+    // Column 1 of the business and real-estate fixed-asset rows.
+    bool SumIndividualAssets(RefundDetailRow& businessRow, RefundDetailRow& realEstateRow, const StDATAINFO& record);
+
+    // The walks that the passes of both statements share (their bodies are in
+    // aggregation/RefundWalks.h).
+    //
+    // Prepares m_pShiwakeRule's walk over the journal lines of the condition,
+    // in the cursor type that fills the sides; the number of lines.
+    int ReadyJournalSides(aggregation::JournalCondition& condition);
+    // Whether a journal walk moves the activity bar: one tick per line read
+    // and one per account of m_accountList for each line.
+    enum class JournalTicks { None, PerLineAndAccount };
+    // Reads the lines that ReadyJournalSides prepared, at most `lines` of
+    // them, stopping at the first code other than 0. For each side of a line
+    // that is no taxable purchase (debit side first) calls
+    // visit(const JournalSide&, const StKAMOKUINFO&) once per entry of
+    // m_accountList with the side's account. The code of the last read, 0
+    // when there was none.
+    template <class Visit>
+    int WalkNonPurchaseSides(int lines, JournalTicks ticks, const StSHOHIZEIINFO& settings, Visit visit);
+    // Which code of the engine ends an asset walk early.
+    enum class AssetStop { NegativeCode, AnyNonZeroCode };
+    // Reads the assets 0 .. count - 1 that the rule has ready, one tick each,
+    // until the stop rule ends the walk; calls visit(const StKOTEISHISANINFO&)
+    // for every asset that did not end it. The code of the last read, 0 when
+    // there was none.
+    template <class Visit>
+    int WalkAssets(ClRuleGenkashokyaku& rule, int count, AssetStop stop, Visit visit);
 
     // Read from the period condition.
     std::int32_t StartMonthIndex() const;

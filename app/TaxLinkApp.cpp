@@ -203,28 +203,11 @@ win32::BOOL TaxLinkApp::RunSteps()
     if (!ConnectEngine()) {
         return win32::FALSE;
     }
-    // 2. Launch parameters.
-    if (!ReadLaunchParameters()) {
-        return Stop(kFailed);
-    }
-    // 3. The executable's folder becomes the current directory.
-    EnterExecutableFolder();
-    // 4. Environment check.
-    if (EnvironmentCheck(1, m_hLauncherWnd) == 0) {
-        return Stop(kFailed);
-    }
-    // 5. System link.
-    const int link = ClAccConnect::Inst()->ExpSysLink();
-    if (link != 0) {
-        return Stop(link == 1 ? kNotPerformed : kFailed);
-    }
-    // 6. Company data record; when none matches it stays zero-filled. Data
-    // the engine cannot read ends the run as failed.
+    // 2. to 6. From the launch parameters to the company data record.
     StDATAINFO record{};
-    if (ReadCompanyDataRecord(&record) < 0) {
-        return Stop(kFailed);
+    if (!PrepareRun(&record)) {
+        return win32::FALSE;
     }
-    platform::RecordRunData(record.szDataID, record.szCompanyName);
 
     // 7. Saved return.
     m_pSavedReturn.reset(new (std::nothrow) StSaveTaxInfo{});
@@ -235,29 +218,7 @@ win32::BOOL TaxLinkApp::RunSteps()
 
     // 8. Condition dialog set-up.
     ConditionDialog dialog(m_pLauncherWnd);
-    {
-        const engine::CurrentUserSelection user = engine::ReadCurrentUserSelection();
-        dialog.m_strUserId = user.userId;
-        dialog.m_nSelectedNo1 = user.selectedNo1;
-        dialog.m_nSelectedNo2 = user.selectedNo2;
-    }
-    dialog.m_strLaunchOutputPath.clear();
-    if (m_bLaunched == 1) {
-        dialog.m_strLaunchOutputPath = m_strLaunchOutputPath;
-    }
-    dialog.m_nPeriodFrom = record.nPeriodFrom;
-    dialog.m_nPeriodTo = record.nPeriodTo;
-    GetSavedReturnMonths(m_pSavedReturn->RangeFrom, m_pSavedReturn->RangeTo, &dialog.m_nSavedStartMonth,
-                         &dialog.m_nSavedEndMonth);
-    dialog.m_bPastResults = record.nDataKind == 99 ? 1 : 0;
-    dialog.m_bSavedReturnUsable = savedReturnUsable;
-    dialog.m_strCompanyName = GetDialogLabel(0, record);
-    dialog.m_strPeriod = GetDialogLabel(1, record);
-    dialog.m_strFilingClass = GetDialogLabel(2, record);
-    dialog.m_strDeductionCaption = GetDialogLabel(3, record);
-    dialog.m_strDeductionValue = GetDialogLabel(4, record);
-    dialog.m_nTaxClass = static_cast<std::int16_t>(m_nTaxClass);
-    dialog.m_strSettingsFileName = m_edition.pszSettingsFile;
+    SetUpConditionDialog(dialog, record, savedReturnUsable);
     // The report may replace no file the run or the engine uses.
     ProtectRunFiles(dialog.SettingsFilePath());
 
@@ -291,9 +252,66 @@ win32::BOOL TaxLinkApp::RunSteps()
     if (!written) {
         return win32::FALSE;
     }
+    // 24. Completion.
+    return FinishRun(dialog, conditions);
+}
 
-    // 24. Completion: remember the conditions; a launched run keeps the
-    // stored output path.
+win32::BOOL TaxLinkApp::PrepareRun(StDATAINFO* record)
+{
+    // 2. Launch parameters.
+    if (!ReadLaunchParameters()) {
+        return Stop(kFailed);
+    }
+    // 3. The executable's folder becomes the current directory.
+    EnterExecutableFolder();
+    // 4. Environment check.
+    if (EnvironmentCheck(1, m_hLauncherWnd) == 0) {
+        return Stop(kFailed);
+    }
+    // 5. System link.
+    const int link = ClAccConnect::Inst()->ExpSysLink();
+    if (link != 0) {
+        return Stop(link == 1 ? kNotPerformed : kFailed);
+    }
+    // 6. Company data record; when none matches it stays zero-filled. Data
+    // the engine cannot read ends the run as failed.
+    if (ReadCompanyDataRecord(record) < 0) {
+        return Stop(kFailed);
+    }
+    platform::RecordRunData(record->szDataID, record->szCompanyName);
+    return win32::TRUE;
+}
+
+void TaxLinkApp::SetUpConditionDialog(ConditionDialog& dialog, const StDATAINFO& record, int savedReturnUsable)
+{
+    const engine::CurrentUserSelection user = engine::ReadCurrentUserSelection();
+    dialog.m_strUserId = user.userId;
+    dialog.m_nSelectedNo1 = user.selectedNo1;
+    dialog.m_nSelectedNo2 = user.selectedNo2;
+    dialog.m_strLaunchOutputPath.clear();
+    if (m_bLaunched == 1) {
+        dialog.m_strLaunchOutputPath = m_strLaunchOutputPath;
+    }
+    dialog.m_nPeriodFrom = record.nPeriodFrom;
+    dialog.m_nPeriodTo = record.nPeriodTo;
+    GetSavedReturnMonths(m_pSavedReturn->RangeFrom, m_pSavedReturn->RangeTo, &dialog.m_nSavedStartMonth,
+                         &dialog.m_nSavedEndMonth);
+    dialog.m_bPastResults = record.nDataKind == 99 ? 1 : 0;
+    dialog.m_bSavedReturnUsable = savedReturnUsable;
+    // The labels set the taxation class that the dialog then receives.
+    dialog.m_strCompanyName = GetDialogLabel(0, record);
+    dialog.m_strPeriod = GetDialogLabel(1, record);
+    dialog.m_strFilingClass = GetDialogLabel(2, record);
+    dialog.m_strDeductionCaption = GetDialogLabel(3, record);
+    dialog.m_strDeductionValue = GetDialogLabel(4, record);
+    dialog.m_nTaxClass = static_cast<std::int16_t>(m_nTaxClass);
+    dialog.m_strSettingsFileName = m_edition.pszSettingsFile;
+}
+
+win32::BOOL TaxLinkApp::FinishRun(ConditionDialog& dialog, const RunConditions& conditions)
+{
+    // The conditions are remembered; a launched run keeps the stored output
+    // path.
     std::string settingsRefusal;
     dialog.WriteSettings(conditions.nStartMonth, conditions.nEndMonth,
                          m_bLaunched == 1 ? nullptr : conditions.strOutputPath.c_str(), conditions.nMode,

@@ -21,6 +21,7 @@
 #include "report/ReportContext.h"
 
 class ClSetData;
+class ConditionDialog;
 class ClSetShohizei;
 class TaxAggregation;
 
@@ -90,6 +91,15 @@ private:
     bool ConnectEngine();
     bool ReadLaunchParameters();
     void EnterExecutableFolder();
+    // From the launch parameters to the company data record (steps 2 to 6);
+    // FALSE when the run stopped, with the result set.
+    win32::BOOL PrepareRun(StDATAINFO* record);
+    // Hands the dialog what it shows and starts from (step 8): the user's
+    // selection, the launch path, the period, the saved return's months and
+    // the labels.
+    void SetUpConditionDialog(ConditionDialog& dialog, const StDATAINFO& record, int savedReturnUsable);
+    // Remembers the conditions and says the run is done (step 24); TRUE.
+    win32::BOOL FinishRun(ConditionDialog& dialog, const RunConditions& conditions);
     // Journal mode from the settings set to the finished report (steps 13 to
     // 23); FALSE when the run stopped, with the result set.
     win32::BOOL RunJournalMode(const StDATAINFO& record, const RunConditions& conditions);

@@ -178,6 +178,39 @@ void ConditionDialog::PeriodDefaults(std::int16_t* startMonth, std::int16_t* end
 void ConditionDialog::OnInitDialog(platform::DialogWindow& window)
 {
     // 1. Data that cannot be linked is refused; the set-up still completes.
+    RefuseUnlinkableData(window);
+
+    // 2.
+    window.SetLimitText(IDC_OUTPUT_PATH, 255);
+    m_strSettingsPath.clear();
+
+    // 3.-5. Months and mode from the settings, else the period defaults.
+    std::int32_t mode = LoadStartingConditions();
+
+    // 6.
+    if (m_bSavedReturnUsable == 0) {
+        mode = 0;
+        window.EnableControl(IDC_MODE_JOURNAL, false);
+        window.EnableControl(IDC_MODE_SAVED_RETURN, false);
+    }
+
+    // 7.-8. The output path.
+    SetUpOutputPath(window);
+
+    // 9.
+    SetUpMode(window, mode);
+
+    // 10.
+    if (m_nTaxClass == 2) {
+        m_toolTip.Init(&window, kToolTips, 1);
+    }
+
+    // 11.
+    UpdateData(window, false);
+}
+
+void ConditionDialog::RefuseUnlinkableData(platform::DialogWindow& window)
+{
     if ((m_strDeductionCaption.empty() && m_strDeductionValue.empty()) || m_bPastResults == 1) {
         std::string text = m_bPastResults == 1 ? "過去実績データは、連携の対象として使用できません。"
                                                : "消費税申告区分が免税のデータは、連携の対象として使用できません。";
@@ -185,12 +218,10 @@ void ConditionDialog::OnInitDialog(platform::DialogWindow& window)
         ShowMessage(window, text.c_str(), win32::MB_OK | win32::MB_ICONWARNING);
         window.EndDialog(kCancel);
     }
+}
 
-    // 2.
-    window.SetLimitText(IDC_OUTPUT_PATH, 255);
-    m_strSettingsPath.clear();
-
-    // 3.-5. Months and mode from the settings, else the period defaults.
+std::int32_t ConditionDialog::LoadStartingConditions()
+{
     std::int16_t startMonth = 0;
     std::int16_t endMonth = 0;
     std::string storedPath;
@@ -206,14 +237,11 @@ void ConditionDialog::OnInitDialog(platform::DialogWindow& window)
     }
     m_nLoadedStartMonth = startMonth;
     m_nLoadedEndMonth = endMonth;
+    return mode;
+}
 
-    // 6.
-    if (m_bSavedReturnUsable == 0) {
-        mode = 0;
-        window.EnableControl(IDC_MODE_JOURNAL, false);
-        window.EnableControl(IDC_MODE_SAVED_RETURN, false);
-    }
-
+void ConditionDialog::SetUpOutputPath(platform::DialogWindow& window)
+{
     // 7. Default output path: the engine's output folder or the temporary
     // folder, with "*.xml" for the user to replace.
     std::string outputPath = m_strSettingsPath;
@@ -236,8 +264,10 @@ void ConditionDialog::OnInitDialog(platform::DialogWindow& window)
         m_strOutputPath = outputPath;
         m_bPathPrescribed = 0;
     }
+}
 
-    // 9.
+void ConditionDialog::SetUpMode(platform::DialogWindow& window, std::int32_t mode)
+{
     if (mode == 1) {
         ShowMonths(m_nSavedStartMonth, m_nSavedEndMonth);
         m_nMode = 1;
@@ -251,14 +281,6 @@ void ConditionDialog::OnInitDialog(platform::DialogWindow& window)
             window.SetFocus(IDC_MODE_JOURNAL);
         }
     }
-
-    // 10.
-    if (m_nTaxClass == 2) {
-        m_toolTip.Init(&window, kToolTips, 1);
-    }
-
-    // 11.
-    UpdateData(window, false);
 }
 
 bool ConditionDialog::OnKeyDown(platform::DialogWindow& window, const platform::KeyEvent& key)

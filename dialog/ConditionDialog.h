@@ -88,6 +88,18 @@ public:
     std::string m_strSettingsPath;        // output path read from the settings file
 
 private:
+    // Steps of OnInitDialog.
+    // Data that is past results or exempt from the tax is refused: a warning,
+    // and the dialog ends as cancelled.
+    void RefuseUnlinkableData(platform::DialogWindow& window);
+    // The starting months (m_nLoadedStartMonth, m_nLoadedEndMonth) and the
+    // stored output path from the settings file, else the period's months;
+    // the stored mode, 0 without settings.
+    std::int32_t LoadStartingConditions();
+    // The launcher's output path, fixed, else the stored path or a default.
+    void SetUpOutputPath(platform::DialogWindow& window);
+    // The months, the focus and the month edits that the mode starts with.
+    void SetUpMode(platform::DialogWindow& window, std::int32_t mode);
     // Data exchange: fields to controls, or controls to fields.
     void UpdateData(platform::DialogWindow& window, bool fromControls);
     void ShowMonths(std::int16_t startMonth, std::int16_t endMonth);

@@ -18,6 +18,9 @@ constexpr int kSystemCount = 6;
 constexpr int kBasicCount = 8;
 
 // Row labels of the DATA elements by stem (the name without its column digit).
+// Longer than a function should be because it is a table, one line per stem
+// in the order of the report: split up, it would be harder to compare with
+// the element names.
 const std::map<std::string, std::string>& StemLabels()
 {
     static const std::map<std::string, std::string> labels = [] {

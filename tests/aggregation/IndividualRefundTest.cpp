@@ -143,6 +143,26 @@ TEST_F(IndividualRefundTest, DepartmentsChooseTheIncome)
     ExpectRow("other assets", m_totals.otherFixedAssets, {0, 0});
 }
 
+TEST_F(IndividualRefundTest, EachSideCountsForTheIncomeOfItsOwnDepartment)
+{
+    SetCompany({.periodFrom = 20250101, .periodTo = 20251231, .entityKind = 4, .incomeCategory = 3});
+    AddAccounts();
+    AddDepartment(1, 0, 0, 1);  // business
+    AddDepartment(2, 0, 0, 3);  // real estate
+    // A purchase of the business paid by the real-estate expense account:
+    // both sides count, the debit added, the credit deducted, each for the
+    // income of its own department.
+    AddLine(20250301, {.account = 11, .department = 1, .amount = Yen(30), .taxClass = 24},
+            {.account = 21, .department = 2, .amount = Yen(30), .taxClass = 24});
+    SetMonths(1, 12);
+
+    ASSERT_EQ(Sum(), 1);
+    ExpectRow("business purchases", m_totals.businessPurchases, {30, 30});
+    ExpectRow("real-estate expenses", m_totals.realEstateExpenses, {-30, -30});
+    ExpectRow("business expenses", m_totals.businessExpenses, {0, 0});
+    ExpectRow("other purchases", m_totals.otherPurchases, {0, 0});
+}
+
 TEST_F(IndividualRefundTest, CorporationsAreLeftAlone)
 {
     SetCompany({.periodFrom = 20250101, .periodTo = 20251231, .entityKind = 0, .incomeCategory = 1});
