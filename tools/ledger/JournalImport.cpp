@@ -108,8 +108,8 @@ std::optional<std::int64_t> ParseCell(int column, const std::string& text, std::
         return std::nullopt;
     }
     if (!value || *value < low || *value > high) {
-        *error = std::string("column ") + name + ": \"" + Shown(text) + "\" is no whole number from " + std::to_string(low) + " to " +
-                 std::to_string(high);
+        *error = std::string("column ") + name + ": \"" + Shown(text) + "\" is no whole number from " +
+                 std::to_string(low) + " to " + std::to_string(high);
         return std::nullopt;
     }
     if ((column == kDebitTaxClass || column == kCreditTaxClass) && !IsKnownTaxClass(static_cast<int>(*value))) {

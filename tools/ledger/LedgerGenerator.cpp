@@ -265,7 +265,8 @@ int FillAccounts(sqlite3* db, const Chart& chart)
     int rc = SQLITE_OK;
     for (const Account& account : chart.accounts) {
         if (rc == SQLITE_OK) {
-            rc = Run(insert, {account.id, account.classCode, account.totalLine, account.parent, account.balanceSide});
+            rc = Run(insert,
+                     {account.id, account.classCode, account.totalLine, account.parent, account.balanceSide});
         }
     }
     return rc;
