@@ -50,8 +50,7 @@ JournalTotalsBatch::JournalTotalsBatch(sqlite3* db, std::string dataId)
 
 int JournalTotalsBatch::MonthKind(std::int64_t date, std::int64_t closing, std::int64_t* kind)
 {
-    // A closing outside 0, 15 and 18 cannot be stored: it never reaches here
-    // as another key's twin.
+    // The journal holds closing 0, 15 or 18 only, so no two keys meet.
     const std::int64_t key = date * 100 + closing;
     if (const auto found = m_monthKinds.find(key); found != m_monthKinds.end()) {
         *kind = found->second;
@@ -68,6 +67,7 @@ int JournalTotalsBatch::MonthKind(std::int64_t date, std::int64_t closing, std::
         return rc;
     }
     *kind = m_monthKind.Int64(0);
+    m_monthKind.Reset();  // no read left open while the lines are written
     m_monthKinds.emplace(key, *kind);
     return SQLITE_OK;
 }
