@@ -257,8 +257,14 @@ public:
         }
         m_insert->Bind(1, m_dataId);
         m_totals = std::make_unique<JournalTotalsBatch>(m_db, m_dataId);
-        return m_accounts.Read(m_db, m_dataId) && ReadPeriods(m_db, m_dataId, &m_periods) &&
-               ReadKeys(m_db, "SELECT code FROM department WHERE data_id = ?1", m_dataId, &m_departments);
+        if (!m_accounts.Read(m_db, m_dataId) || !ReadPeriods(m_db, m_dataId, &m_periods) ||
+            !ReadKeys(m_db, "SELECT code FROM department WHERE data_id = ?1", m_dataId, &m_departments)) {
+            // Without its accounts, periods or departments no row can be
+            // checked: the file is refused, never imported as empty.
+            Error(0, std::string("cannot read the ledger: ") + sqlite3_errmsg(m_db));
+            return false;
+        }
+        return true;
     }
 
     // The columns of the file, for the table reader.
