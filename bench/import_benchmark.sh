@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Times `mizunara ledger import-journal` on journal files of generated
-# ledgers and reports its peak memory; prints a Markdown table. The file of
-# each size is the journal of a generated corporation written as CSV; it is
-# imported into a copy of that ledger with its journal emptied.
+# ledgers beside `sqlite3 .import` of the same file into a plain table (the
+# yardstick, measured in the same run), and `mizunara ledger generate` of
+# the same size; prints a Markdown table. The file of each size is the
+# journal of a generated corporation written as CSV; it is imported into a
+# copy of that ledger with its journal emptied.
 #
-#   bench/import_benchmark.sh [LINES...]       default: 100000 1000000
+#   bench/import_benchmark.sh [LINES...]       default: 10000 100000 1000000
 #
 # Environment: BUILD_DIR (default build-release, a Release build), WORK_DIR
 # (default ${TMPDIR:-/tmp}/taxbridge-import-bench; files are kept there and
@@ -17,7 +19,7 @@ WORK_DIR=${WORK_DIR:-${TMPDIR:-/tmp}/taxbridge-import-bench}
 REPEAT=${REPEAT:-3}
 SIZES=("$@")
 if [ ${#SIZES[@]} -eq 0 ]; then
-  SIZES=(100000 1000000)
+  SIZES=(10000 100000 1000000)
 fi
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAXBRIDGE_TESTS=OFF >/dev/null
@@ -28,9 +30,14 @@ mkdir -p "$WORK_DIR"
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 # Yen with four decimals, exactly, from 1/10000 yen.
 yen() { printf "printf('%%s%%d.%%04d', CASE WHEN %s < 0 THEN '-' ELSE '' END, abs(%s) / 10000, abs(%s) %% 10000)" "$1" "$1" "$1"; }
+# Runs a command under /usr/bin/time; prints "seconds kilobytes".
+measure() {
+  /usr/bin/time -f '%e %M' -o "$WORK_DIR/run.time" "$@" >/dev/null
+  cat "$WORK_DIR/run.time"
+}
 
-echo "| lines | file (MB) | import (s) | peak (MB) |"
-echo "|---:|---:|---:|---:|"
+echo "| lines | file (MB) | import (s) | sqlite3 .import (s) | ratio | import peak (MB) | generate (s) |"
+echo "|---:|---:|---:|---:|---:|---:|---:|"
 for lines in "${SIZES[@]}"; do
   dir="$WORK_DIR/$lines"
   if [ ! -f "$dir/journal.csv" ]; then
@@ -44,17 +51,27 @@ for lines in "${SIZES[@]}"; do
       FROM journal ORDER BY line_no" >"$dir/journal.csv"
     sqlite3 "$dir/source.db" "DELETE FROM journal; VACUUM"
   fi
-  times=()
+  imports=()
   peaks=()
+  yardsticks=()
+  generates=()
   for _ in $(seq "$REPEAT"); do
     cp "$dir/source.db" "$dir/target.db"
-    /usr/bin/time -f '%e %M' -o "$dir/import.time" \
-      "$BIN/mizunara" ledger import-journal "$dir/target.db" G2025 "$dir/journal.csv" >/dev/null
-    read -r seconds kb <"$dir/import.time"
-    times+=("$seconds")
+    read -r seconds kb < <(measure "$BIN/mizunara" ledger import-journal "$dir/target.db" G2025 "$dir/journal.csv")
+    imports+=("$seconds")
     peaks+=("$kb")
+    rm -f "$dir/plain.db"
+    read -r seconds _ < <(measure sqlite3 "$dir/plain.db" ".mode csv" ".import $dir/journal.csv j")
+    yardsticks+=("$seconds")
+    rm -f "$dir/generated.db"
+    read -r seconds _ < <(measure "$BIN/mizunara" ledger generate "$dir/generated.db" --lines "$lines")
+    generates+=("$seconds")
   done
+  rm -f "$dir/target.db" "$dir/plain.db" "$dir/generated.db"
   size=$(du -m "$dir/journal.csv" | cut -f1)
-  printf '| %s | %s | %s | %s |\n' "$lines" "$size" "$(median "${times[@]}")" \
-    "$(awk -v k="$(median "${peaks[@]}")" 'BEGIN {printf "%.0f", k / 1024}')"
+  import=$(median "${imports[@]}")
+  yardstick=$(median "${yardsticks[@]}")
+  printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$lines" "$size" "$import" "$yardstick" \
+    "$(awk -v a="$import" -v b="$yardstick" 'BEGIN {if (b > 0) printf "%.1f", a / b; else print "-"}')" \
+    "$(awk -v k="$(median "${peaks[@]}")" 'BEGIN {printf "%.0f", k / 1024}')" "$(median "${generates[@]}")"
 done

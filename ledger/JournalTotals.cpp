@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "ledger/Statement.h"
+
 namespace ledger {
 
 namespace {
@@ -219,18 +221,28 @@ CREATE TABLE journal_line_total (
                  credit_business_type, month_kind)
 ) STRICT, WITHOUT ROWID;
 
-CREATE INDEX IF NOT EXISTS journal_by_date ON journal (data_id, date);
 )SQL";
 
-constexpr const char* kDropSql = R"SQL(
+// The journal's date index, made with the totals (after their tables,
+// before their triggers).
+constexpr const char* kDateIndexSql = "CREATE INDEX IF NOT EXISTS journal_by_date ON journal (data_id, date);";
+
+// Every trigger of the totals (the journal_period ones go with their table).
+constexpr const char* kDropTriggersSql = R"SQL(
 DROP TRIGGER IF EXISTS journal_key_insert;
 DROP TRIGGER IF EXISTS journal_key_update;
 DROP TRIGGER IF EXISTS journal_totals_insert;
 DROP TRIGGER IF EXISTS journal_totals_delete;
 DROP TRIGGER IF EXISTS journal_totals_update;
+DROP TRIGGER IF EXISTS journal_period_insert;
+DROP TRIGGER IF EXISTS journal_period_update;
+DROP TRIGGER IF EXISTS journal_period_delete;
 DROP TRIGGER IF EXISTS company_period_insert;
 DROP TRIGGER IF EXISTS company_period_delete;
 DROP TRIGGER IF EXISTS company_period_update;
+)SQL";
+
+constexpr const char* kDropTablesSql = R"SQL(
 DROP TABLE IF EXISTS journal_period;
 DROP TABLE IF EXISTS journal_account_total;
 DROP TABLE IF EXISTS journal_tax_total;
@@ -293,9 +305,15 @@ std::string MonthKindSql(const std::string& date, const std::string& closing, co
 int CreateJournalTotals(sqlite3* db)
 {
     // Whatever an interrupted or older form left behind goes first.
-    int rc = sqlite3_exec(db, kDropSql, nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(db, kDropTriggersSql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db, kDropTablesSql, nullptr, nullptr, nullptr);
+    }
     if (rc == SQLITE_OK) {
         rc = sqlite3_exec(db, kTotalsTablesSql, nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db, kDateIndexSql, nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_exec(db, TriggersSql().c_str(), nullptr, nullptr, nullptr);
@@ -314,17 +332,45 @@ int CreateJournalTotals(sqlite3* db)
     return rc;
 }
 
-int UpdateJournalTotals(sqlite3* db)
+int SuspendJournalTriggers(sqlite3* db)
 {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(
-        db, "SELECT 1 FROM pragma_table_info('journal_line_total') WHERE name = 'credit_five_percent'", -1, &stmt,
-        nullptr);
+    int rc = sqlite3_exec(db, kDropTriggersSql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         return rc;
     }
-    rc = sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
+    // Into an empty journal the lines come faster without the date index,
+    // whose entries are then sorted once when it is made again.
+    bool empty = false;
+    {
+        Statement query(db, "SELECT NOT EXISTS (SELECT 1 FROM journal)");
+        if (!query.Valid() || query.Step() != SQLITE_ROW) {
+            return sqlite3_errcode(db);
+        }
+        empty = query.Int64(0) != 0;
+    }
+    if (empty) {
+        rc = sqlite3_exec(db, "DROP INDEX IF EXISTS journal_by_date", nullptr, nullptr, nullptr);
+    }
+    return rc;
+}
+
+int ResumeJournalTriggers(sqlite3* db)
+{
+    // The index and the triggers in the order CreateJournalTotals makes them.
+    int rc = sqlite3_exec(db, kDateIndexSql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db, TriggersSql().c_str(), nullptr, nullptr, nullptr);
+    }
+    return rc;
+}
+
+int UpdateJournalTotals(sqlite3* db)
+{
+    Statement current(db, "SELECT 1 FROM pragma_table_info('journal_line_total') WHERE name = 'credit_five_percent'");
+    if (!current.Valid()) {
+        return sqlite3_errcode(db);
+    }
+    const int rc = current.Step();
     if (rc == SQLITE_ROW) {
         return SQLITE_OK;
     }

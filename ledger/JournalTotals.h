@@ -52,4 +52,23 @@ int CreateJournalTotals(sqlite3* db);
 // transaction. SQLITE_OK or an SQLite code.
 int UpdateJournalTotals(sqlite3* db);
 
+// Writing many journal lines at once. Keeping the totals line by line costs
+// several index searches per line; a bulk writer instead sets the triggers
+// aside inside its own write transaction, writes the lines, adds their
+// totals at once (JournalTotalsBatch.h) and puts the triggers back. Other
+// connections never see the ledger without its triggers or the lines
+// without their totals: all of it lives in the caller's transaction, which
+// commits only after ResumeJournalTriggers.
+//
+//   BEGIN IMMEDIATE; SuspendJournalTriggers; INSERT lines (each added to a
+//   JournalTotalsBatch); JournalTotalsBatch::Write; ResumeJournalTriggers; COMMIT
+//
+// Nothing but those inserts may change the journal, company_data or
+// journal_period in between; the caller rolls back when a step fails.
+// SQLITE_OK or an SQLite code.
+int SuspendJournalTriggers(sqlite3* db);
+
+// Creates the triggers again, as CreateJournalTotals made them.
+int ResumeJournalTriggers(sqlite3* db);
+
 }  // namespace ledger

@@ -103,4 +103,17 @@ std::string JournalTest::Rows(const std::string& sql)
     return rows;
 }
 
+std::string JournalTest::Totals()
+{
+    return Rows("SELECT * FROM journal_account_total ORDER BY 1, 2, 3, 4") +
+           Rows("SELECT * FROM journal_tax_total ORDER BY 1, 2, 3, 4") +
+           Rows("SELECT * FROM journal_line_total ORDER BY 1, 2, 3, 4, 5, 6, 7, 8");
+}
+
+std::string JournalTest::RecomputedTotals()
+{
+    Sql("UPDATE company_data SET period_to = period_to - 1; UPDATE company_data SET period_to = period_to + 1");
+    return Totals();
+}
+
 }  // namespace ledgertest

@@ -67,6 +67,11 @@ protected:
     // The rows of a query on the ledger file, as plain SQL shows them: one
     // line per row, each value followed by "|".
     std::string Rows(const std::string& sql);
+    // The rows of the three totals tables of the ledger file.
+    std::string Totals();
+    // The totals computed afresh from the journal: every data's period is
+    // moved and moved back, which recomputes its totals.
+    std::string RecomputedTotals();
 };
 
 // Amounts of whole yen.

@@ -237,6 +237,16 @@ TEST_F(JournalImportTest, HeaderRowsThatCannotBeReadRefuseTheFile)
     EXPECT_EQ(Rows("SELECT count(*) FROM journal"), "0|\n");
 }
 
+TEST_F(JournalImportTest, ALedgerWhoseAccountsCannotBeReadRefusesTheFile)
+{
+    Sql("ALTER TABLE account DROP COLUMN name");
+    ledger::JournalImportResult result;
+    EXPECT_NE(Import("line_no,date\n1,20250401\n", &result), 0);
+    ASSERT_FALSE(result.errors.empty());
+    EXPECT_EQ(result.errors[0].rfind("cannot read the ledger: ", 0), 0u) << result.errors[0];
+    EXPECT_EQ(Rows("SELECT count(*) FROM journal"), "0|\n");
+}
+
 TEST_F(JournalImportTest, OversizedCellsLinesAndRecordsAreRefusedInFewWords)
 {
     // A cell, a line or a quoted record beyond its limit is refused with a

@@ -3,14 +3,17 @@
 // connection of their own, as the sqlite3 command would.
 #include <sqlite3.h>
 
+#include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/ClAccConnect.h"
 #include "engine/ClRuleKamoku.h"
 #include "engine/ClRuleShiwake.h"
 #include "engine/EngineTypes.h"
 #include "tests/ledger/JournalFixture.h"
+#include "tools/ledger/JournalImport.h"
 
 namespace ledgertest {
 namespace {
@@ -19,13 +22,6 @@ using namespace engine;
 
 class JournalTotalsTest : public JournalTest {
 protected:
-    std::string Totals()
-    {
-        return Rows("SELECT * FROM journal_account_total ORDER BY 1, 2, 3, 4") +
-               Rows("SELECT * FROM journal_tax_total ORDER BY 1, 2, 3, 4") +
-               Rows("SELECT * FROM journal_line_total ORDER BY 1, 2, 3, 4, 5, 6, 7, 8");
-    }
-
     // The debit totals (tax excluded) of an account per slot, as the engine gives them.
     std::string DebitSlots(int account)
     {
@@ -164,9 +160,111 @@ TEST_F(JournalTotalsTest, KeptTotalsEqualTotalsComputedAfresh)
     }
     const std::string kept = Totals();
     ASSERT_NE(kept, "");
-    // Moving the period away and back computes every total from the journal.
-    Sql("UPDATE company_data SET period_to = 20260419; UPDATE company_data SET period_to = 20260420");
-    EXPECT_EQ(Totals(), kept);
+    EXPECT_EQ(RecomputedTotals(), kept);
+}
+
+// A journal file of lines over the period's edges (closing day 20), closing
+// lines, both tax classes the tax totals keep, other classes, departments,
+// old and current rates and negative amounts; line numbers from first on.
+std::string JournalFile(int first, int count)
+{
+    const char* dates[] = {"20250421", "20250520", "20250521", "20251031", "20260420"};
+    std::string csv = "line_no,date,closing,debit_account,debit_department,debit_amount,debit_tax,"
+                      "debit_tax_class,debit_rate,credit_account,credit_department,credit_amount,credit_tax,"
+                      "credit_tax_class,credit_rate,credit_business_type\n";
+    for (int i = 0; i < count; ++i) {
+        const int amount = (i % 7 == 3 ? -1 : 1) * (1000 + 37 * i);
+        const int tax = amount / 10;
+        const std::string closing = i % 11 == 5 ? "18" : i % 13 == 6 ? "15" : "0";
+        const std::string rate = i % 3 == 0 ? "5" : "8%";
+        const std::string line = std::to_string(first + i) + "," + dates[i % 5] + "," + closing + ",";
+        const std::string both = std::to_string(amount + tax);
+        if (i % 2 == 0) {  // a purchase: taxed debit side
+            csv += line + "611," + (i % 4 == 0 ? "4" : "") + "," + std::to_string(amount) + "," +
+                   std::to_string(tax) + "," + (i % 6 == 0 ? "25" : "21") + "," + rate + ",111,," + both +
+                   ",0,0,,0\n";
+        } else {  // a sale or its return: taxed credit side
+            csv += line + "111,," + both + ",0,0,,511," + (i % 5 == 1 ? "4" : "") + "," + std::to_string(amount) +
+                   "," + std::to_string(tax) + "," + (i % 9 == 1 ? "2" : "1") + "," + rate + "," +
+                   std::to_string(i % 4) + "\n";
+        }
+    }
+    return csv;
+}
+
+// However the journal is written (the bulk import into an empty journal
+// and beside other lines, a refused import, plain SQL inserts, updates and
+// deletes after an import, a change of the period), the totals are those a
+// recomputation from the journal gives, and the ledger keeps its triggers
+// and the date index.
+TEST_F(JournalTotalsTest, EveryWayOfWritingKeepsTheTotalsARecomputationGives)
+{
+    OpenData(20250421, 20260420);
+    AddAccount(1, "111", 0x11000000);
+    AddAccount(2, "611", 0x20400000);
+    AddAccount(3, "511", 0x40888000);
+    AddDepartment(4);
+    const std::string schemaQuery = "SELECT type, name, sql FROM sqlite_schema WHERE type IN ('trigger', 'index') "
+                                    "ORDER BY name";
+    const std::string schema = Rows(schemaQuery);
+    ASSERT_NE(schema.find("journal_by_date"), std::string::npos);
+    const auto import = [this](const std::string& csv) {
+        testsupport::WriteFile(m_dir / "journal.csv", csv);
+        ledger::JournalImportResult result;
+        return ledger::ImportJournalCsv(m_db, "D1", m_dir / "journal.csv", &result);
+    };
+    const struct {
+        const char* way;
+        std::function<void()> write;
+        int lines;  // in the journal after it
+    } ways[] = {
+        {"import into an empty journal", [&] { EXPECT_EQ(import(JournalFile(1, 120)), 0); }, 120},
+        {"import beside other lines", [&] { EXPECT_EQ(import(JournalFile(121, 80)), 0); }, 200},
+        {"refused import", [&] { EXPECT_NE(import(JournalFile(190, 30)), 0); }, 200},
+        {"insert",
+         [&] {
+             AddLine(500, 20250521, {.account = 2, .amount = Yen(7), .taxClass = 1, .rate = 800}, {.account = 1});
+         },
+         201},
+        {"update", [&] { Sql("UPDATE journal SET date = 20250421, debit_amount = -3 WHERE line_no % 3 = 0"); }, 201},
+        {"delete", [&] { Sql("DELETE FROM journal WHERE line_no % 4 = 1"); }, 151},
+        {"period change", [&] { Sql("UPDATE company_data SET period_to = 20260410"); }, 151},
+    };
+    for (const auto& [way, write, lines] : ways) {
+        SCOPED_TRACE(way);
+        write();
+        EXPECT_EQ(Rows("SELECT count(*) FROM journal"), std::to_string(lines) + "|\n");
+        EXPECT_EQ(Rows("SELECT sum(lines) FROM journal_line_total"), std::to_string(lines) + "|\n");
+        const std::string kept = Totals();
+        EXPECT_EQ(RecomputedTotals(), kept);
+        EXPECT_EQ(Rows(schemaQuery), schema);
+    }
+}
+
+// An import is one transaction: while it writes, another connection sees
+// the journal as it was, with its triggers.
+TEST_F(JournalTotalsTest, AnImportIsUnseenUntilItCommits)
+{
+    OpenData(20250421, 20260420);
+    AddAccount(1, "111", 0x11000000);
+    AddAccount(2, "611", 0x20400000);
+    AddAccount(3, "511", 0x40888000);
+    AddDepartment(4);
+    AddLine(90000, 20250521, {.account = 2, .amount = Yen(7)}, {.account = 1});
+    testsupport::WriteFile(m_dir / "journal.csv", JournalFile(1, 9000));
+    std::vector<std::string> seen;
+    ledger::JournalImportResult result;
+    ASSERT_EQ(ledger::ImportJournalCsv(m_db, "D1", m_dir / "journal.csv", &result,
+                                       [&](std::int64_t) {
+                                           seen.push_back(Rows(
+                                               "SELECT (SELECT count(*) FROM journal), (SELECT sum(lines) FROM "
+                                               "journal_line_total), (SELECT count(*) FROM sqlite_schema WHERE "
+                                               "type = 'trigger')"));
+                                       }),
+              0);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "1|1|11|\n");
+    EXPECT_EQ(Rows("SELECT count(*), (SELECT sum(lines) FROM journal_line_total) FROM journal"), "9001|9001|\n");
 }
 
 TEST_F(JournalTotalsTest, ALedgerOfTheFirstFormatGetsItsTotalsWhenOpened)

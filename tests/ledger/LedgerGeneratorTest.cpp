@@ -26,8 +26,11 @@ TEST_F(LedgerGeneratorTest, LedgersARunGoesThrough)
         EXPECT_NE(Rows("SELECT count(*) FROM journal WHERE closing = 18"), "0|\n");
         EXPECT_EQ(Rows("SELECT count(*) FROM account"), "144|\n");
         EXPECT_EQ(Rows("SELECT count(*) FROM department"), "20|\n");
-        // The totals were kept while the lines went in.
+        // The totals were kept while the lines went in, as a recomputation
+        // from the journal gives them.
         EXPECT_EQ(Rows("SELECT sum(lines) FROM journal_line_total"), "2000|\n");
+        const std::string kept = Totals();
+        EXPECT_EQ(RecomputedTotals(), kept);
         const std::string journal = Rows("SELECT * FROM journal ORDER BY line_no");
         const std::string again = m_dir / (std::string(kind) + "-again.db");
         ASSERT_EQ(ledger::GenerateLedger(again, {.lines = 2000, .kind = kind, .seed = 7}, &error), 0) << error;

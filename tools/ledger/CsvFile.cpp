@@ -69,7 +69,16 @@ public:
     const std::vector<std::string>& Cells() const { return m_cells; }
     bool TooLong() const { return m_tooLong; }
     bool Empty() const { return m_bytes == 0 && !m_quoted && m_cells.empty() && m_cell.empty(); }
-    void Clear() { *this = CsvRecord(); }
+    // Ready for the next record; the cells' memory is kept for it.
+    void Clear()
+    {
+        m_cells.clear();
+        m_cell.clear();
+        m_quoted = false;
+        m_wasQuoted = false;
+        m_bytes = 0;
+        m_tooLong = false;
+    }
 
 private:
     void Append(char c)
@@ -82,9 +91,18 @@ private:
     }
     void EndCell()
     {
-        m_cells.push_back(m_wasQuoted ? std::move(m_cell) : Trim(m_cell));
+        if (!m_wasQuoted) {
+            TrimInPlace(&m_cell);
+        }
+        m_cells.push_back(m_cell);
         m_cell.clear();
         m_wasQuoted = false;
+    }
+    static void TrimInPlace(std::string* text)
+    {
+        const std::size_t last = text->find_last_not_of(" \t");
+        text->erase(last == std::string::npos ? 0 : last + 1);
+        text->erase(0, text->find_first_not_of(" \t"));
     }
 
     std::vector<std::string> m_cells;
@@ -284,14 +302,12 @@ bool ReadRecords(const std::string& path, const std::function<bool(int, const st
             record.Clear();
             continue;
         }
-        const std::vector<std::string> cells = record.Cells();
-        record.Clear();
-        if (cells.size() == 1 && cells[0].empty()) {
-            continue;  // an empty line
-        }
-        if (!onRecord(recordLine, cells)) {
+        const std::vector<std::string>& cells = record.Cells();
+        const bool emptyLine = cells.size() == 1 && cells[0].empty();
+        if (!emptyLine && !onRecord(recordLine, cells)) {
             return true;
         }
+        record.Clear();
     }
     if (!record.Empty()) {
         onError(recordLine, record.TooLong() ? "a quoted cell is not closed (the record is longer than " +

@@ -14,15 +14,19 @@
 #include <unordered_set>
 
 #include "tools/ledger/CsvFile.h"
+#include "tools/ledger/CsvTable.h"
+#include "ledger/Connection.h"
+#include "ledger/JournalTotals.h"
+#include "ledger/JournalTotalsBatch.h"
 #include "ledger/LedgerSchema.h"
+#include "ledger/Statement.h"
+#include "ledger/Transaction.h"
 #include "ledger/TaxClassTable.h"
 
 namespace ledger {
 
 namespace {
 
-// Bad rows listed at most; the rest are counted.
-constexpr std::size_t kMaxListedErrors = 100;
 using csv::kMaxCellBytes;
 using csv::ParseAmount;
 using csv::ParseDate;
@@ -62,7 +66,7 @@ std::optional<std::int64_t> ParseCell(int column, const std::string& text, std::
         }
         return 0;
     }
-    const std::string name = kColumnNames[column];
+    const char* name = kColumnNames[column];
     if (column == kDate) {
         std::optional<std::int64_t> date = ParseDate(text);
         if (!date) {
@@ -73,7 +77,7 @@ std::optional<std::int64_t> ParseCell(int column, const std::string& text, std::
     if (IsAmount(column)) {
         std::optional<std::int64_t> amount = ParseAmount(text);
         if (!amount) {
-            *error = "column " + name + ": \"" + Shown(text) +
+            *error = std::string("column ") + name + ": \"" + Shown(text) +
                      "\" is no amount in yen with up to four decimals (below 10^14 yen)";
         }
         return amount;
@@ -81,7 +85,7 @@ std::optional<std::int64_t> ParseCell(int column, const std::string& text, std::
     if (column == kDebitRate || column == kCreditRate) {
         const std::optional<int> rate = ParseJournalRate(text);
         if (!rate) {
-            *error = "column " + name + ": \"" + Shown(text) +
+            *error = std::string("column ") + name + ": \"" + Shown(text) +
                      "\" is no rate (3, 5, 8 or 10 as a percent, also \"8%\", or 300, 500, 800 or 1000)";
             return std::nullopt;
         }
@@ -104,12 +108,12 @@ std::optional<std::int64_t> ParseCell(int column, const std::string& text, std::
         return std::nullopt;
     }
     if (!value || *value < low || *value > high) {
-        *error = "column " + name + ": \"" + Shown(text) + "\" is no whole number from " + std::to_string(low) + " to " +
-                 std::to_string(high);
+        *error = std::string("column ") + name + ": \"" + Shown(text) + "\" is no whole number from " +
+                 std::to_string(low) + " to " + std::to_string(high);
         return std::nullopt;
     }
     if ((column == kDebitTaxClass || column == kCreditTaxClass) && !IsKnownTaxClass(static_cast<int>(*value))) {
-        *error = "column " + name + ": " + std::to_string(*value) +
+        *error = std::string("column ") + name + ": " + std::to_string(*value) +
                  " is no tax class (0-29, 31-37, 41-48; see docs/formats.md)";
         return std::nullopt;
     }
@@ -180,55 +184,32 @@ private:
     std::unordered_map<std::string, std::int64_t> m_byName;
 };
 
-class Database {
-public:
-    ~Database() { sqlite3_close_v2(m_db); }
-    sqlite3** Out() { return &m_db; }
-    sqlite3* Get() const { return m_db; }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-class PreparedStatement {
-public:
-    PreparedStatement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
-    ~PreparedStatement() { sqlite3_finalize(m_stmt); }
-    sqlite3_stmt* Get() const { return m_stmt; }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
 // The values of one column of the data's rows (account IDs, department codes).
 bool ReadKeys(sqlite3* db, const char* sql, const std::string& dataId, std::unordered_set<std::int64_t>* keys)
 {
-    PreparedStatement stmt(db, sql);
-    if (stmt.Get() == nullptr) {
+    Statement stmt(db, sql);
+    if (!stmt.Valid()) {
         return false;
     }
-    sqlite3_bind_text(stmt.Get(), 1, dataId.c_str(), -1, SQLITE_TRANSIENT);
+    stmt.Bind(1, dataId);
     int rc = 0;
-    while ((rc = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
-        keys->insert(sqlite3_column_int64(stmt.Get(), 0));
+    while ((rc = stmt.Step()) == SQLITE_ROW) {
+        keys->insert(stmt.Int64(0));
     }
     return rc == SQLITE_DONE;
 }
 
 bool AccountIndex::Read(sqlite3* db, const std::string& dataId)
 {
-    PreparedStatement stmt(db, "SELECT account_id, code, name FROM account WHERE data_id = ?1");
-    if (stmt.Get() == nullptr) {
+    Statement stmt(db, "SELECT account_id, code, name FROM account WHERE data_id = ?1");
+    if (!stmt.Valid()) {
         return false;
     }
-    sqlite3_bind_text(stmt.Get(), 1, dataId.c_str(), -1, SQLITE_TRANSIENT);
+    stmt.Bind(1, dataId);
     int rc = 0;
-    while ((rc = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
-        const std::int64_t id = sqlite3_column_int64(stmt.Get(), 0);
-        const auto text = [&](int column) {
-            const unsigned char* value = sqlite3_column_text(stmt.Get(), column);
-            return value != nullptr ? Trim(reinterpret_cast<const char*>(value)) : std::string();
-        };
+    while ((rc = stmt.Step()) == SQLITE_ROW) {
+        const std::int64_t id = stmt.Int64(0);
+        const auto text = [&](int column) { return Trim(std::string(stmt.Text(column))); };
         m_ids.insert(id);
         Put(&m_byCode, text(1), id);
         Put(&m_byName, text(2), id);
@@ -239,14 +220,14 @@ bool AccountIndex::Read(sqlite3* db, const std::string& dataId)
 // The accounting periods of a data (from, to as yyyymmdd).
 bool ReadPeriods(sqlite3* db, const std::string& dataId, std::vector<std::pair<std::int64_t, std::int64_t>>* periods)
 {
-    PreparedStatement stmt(db, "SELECT period_from, period_to FROM company_data WHERE data_id = ?1 ORDER BY seq");
-    if (stmt.Get() == nullptr) {
+    Statement stmt(db, "SELECT period_from, period_to FROM company_data WHERE data_id = ?1 ORDER BY seq");
+    if (!stmt.Valid()) {
         return false;
     }
-    sqlite3_bind_text(stmt.Get(), 1, dataId.c_str(), -1, SQLITE_TRANSIENT);
+    stmt.Bind(1, dataId);
     int rc = 0;
-    while ((rc = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
-        periods->emplace_back(sqlite3_column_int64(stmt.Get(), 0), sqlite3_column_int64(stmt.Get(), 1));
+    while ((rc = stmt.Step()) == SQLITE_ROW) {
+        periods->emplace_back(stmt.Int64(0), stmt.Int64(1));
     }
     return rc == SQLITE_DONE;
 }
@@ -269,65 +250,49 @@ public:
             sql += ", ?" + std::to_string(i + 2);
         }
         sql += ")";
-        m_insert = std::make_unique<PreparedStatement>(m_db, sql.c_str());
-        if (m_insert->Get() == nullptr) {
+        m_insert = std::make_unique<Statement>(m_db, sql.c_str());
+        if (!m_insert->Valid()) {
             Error(0, sqlite3_errmsg(m_db));
             return false;
         }
-        return m_accounts.Read(m_db, m_dataId) && ReadPeriods(m_db, m_dataId, &m_periods) &&
-               ReadKeys(m_db, "SELECT code FROM department WHERE data_id = ?1", m_dataId, &m_departments);
-    }
-
-    // The header row: the column of each cell.
-    bool Header(int lineNo, const std::vector<std::string>& cells)
-    {
-        for (const std::string& cell : cells) {
-            int found = -1;
-            for (int i = 0; i < kColumnCount; ++i) {
-                if (cell == kColumnNames[i]) {
-                    found = i;
-                }
-            }
-            if (found < 0) {
-                Error(lineNo, "unknown column \"" + Shown(cell) + "\"" +
-                                  (cell == "data_id" ? " (the data is named on the command line)" : ""));
-                Error(0, "the columns are line_no and date (required), closing, memo, and debit_ or credit_ "
-                         "with account, department, amount, tax, tax_class, rate, business_type");
-                return false;
-            }
-            for (int used : m_columns) {
-                if (used == found) {
-                    Error(lineNo, "column \"" + Shown(cell) + "\" appears twice");
-                    return false;
-                }
-            }
-            m_columns.push_back(found);
-        }
-        for (int required : {kLineNo, kDate}) {
-            bool present = false;
-            for (int used : m_columns) {
-                present = present || used == required;
-            }
-            if (!present) {
-                Error(lineNo, std::string("the header row lacks the column ") + kColumnNames[required]);
-                return false;
-            }
+        m_insert->Bind(1, m_dataId);
+        m_totals = std::make_unique<JournalTotalsBatch>(m_db, m_dataId);
+        if (!m_accounts.Read(m_db, m_dataId) || !ReadPeriods(m_db, m_dataId, &m_periods) ||
+            !ReadKeys(m_db, "SELECT code FROM department WHERE data_id = ?1", m_dataId, &m_departments)) {
+            // Without its accounts, periods or departments no row can be
+            // checked: the file is refused, never imported as empty.
+            Error(0, std::string("cannot read the ledger: ") + sqlite3_errmsg(m_db));
+            return false;
         }
         return true;
     }
 
-    void Row(int lineNo, const std::vector<std::string>& cells)
+    // The columns of the file, for the table reader.
+    static std::vector<csv::TableColumn> Columns()
     {
-        if (cells.size() != m_columns.size()) {
-            Error(lineNo, std::to_string(cells.size()) + " cells where the header names " +
-                              std::to_string(m_columns.size()));
-            return;
+        std::vector<csv::TableColumn> columns;
+        for (int i = 0; i < kColumnCount; ++i) {
+            columns.push_back({kColumnNames[i], i == kLineNo || i == kDate});
         }
+        return columns;
+    }
+
+    void UnknownColumn(int lineNo, const std::string& cell)
+    {
+        Error(lineNo, "unknown column \"" + Shown(cell) + "\"" +
+                          (cell == "data_id" ? " (the data is named on the command line)" : ""));
+        Error(0, "the columns are line_no and date (required), closing, memo, and debit_ or credit_ "
+                 "with account, department, amount, tax, tax_class, rate, business_type");
+    }
+
+    // A row whose cells are of the columns columnOf names.
+    void Row(int lineNo, const std::vector<int>& columnOf, const std::vector<std::string>& cells)
+    {
         std::array<std::int64_t, kColumnCount> values{};
         std::string memo;
         bool bad = false;
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const int column = m_columns[i];
+            const int column = columnOf[i];
             if (cells[i].size() > kMaxCellBytes) {
                 Error(lineNo, std::string("column ") + kColumnNames[column] + ": the cell is longer than " +
                                   std::to_string(kMaxCellBytes) + " bytes");
@@ -375,60 +340,51 @@ public:
         }
         // Written even after an earlier bad row (the transaction is rolled
         // back then), so that a line number used twice is reported too.
-        sqlite3_stmt* stmt = m_insert->Get();
-        sqlite3_reset(stmt);
-        int rc = sqlite3_bind_text(stmt, 1, m_dataId.c_str(), -1, SQLITE_TRANSIENT);
-        for (int column = 0; column < kColumnCount && rc == SQLITE_OK; ++column) {
+        Statement& insert = *m_insert;
+        insert.Reset();
+        for (int column = 0; column < kColumnCount; ++column) {
             if (column == kMemo) {
-                rc = sqlite3_bind_text(stmt, column + 2, memo.c_str(), static_cast<int>(memo.size()),
-                                       SQLITE_TRANSIENT);
+                insert.Bind(column + 2, memo);
             } else {
-                rc = sqlite3_bind_int64(stmt, column + 2, values[column]);
-            }
-            if (rc != SQLITE_OK) {
-                Error(lineNo, std::string("column ") + kColumnNames[column] + ": " + sqlite3_errstr(rc));
-                sqlite3_clear_bindings(stmt);
-                return;
+                insert.Bind(column + 2, values[column]);
             }
         }
-        if (rc != SQLITE_OK) {
-            Error(lineNo, std::string("the data identifier: ") + sqlite3_errstr(rc));
-            return;
-        }
-        if (sqlite3_step(stmt) != SQLITE_DONE) {
-            Error(lineNo, "journal line " + std::to_string(values[kLineNo]) + ": " + sqlite3_errmsg(m_db));
+        if (insert.Step() != SQLITE_DONE) {
+            // The key alone tells a line already there (in the ledger or
+            // earlier in the file).
+            const bool exists = sqlite3_extended_errcode(m_db) == SQLITE_CONSTRAINT_PRIMARYKEY;
+            Error(lineNo, "journal line " + std::to_string(values[kLineNo]) + ": " +
+                              (exists ? std::string("the journal line exists already") : sqlite3_errmsg(m_db)));
             return;
         }
         ++m_result->imported;
         Count(lineNo, values);
-    }
-
-    void Error(int lineNo, const std::string& text)
-    {
-        ++m_errorCount;
-        if (m_result->errors.size() < kMaxListedErrors) {
-            m_result->errors.push_back(lineNo > 0 ? "line " + std::to_string(lineNo) + ": " + text : text);
+        const auto side = [&values](const SideColumns& c) {
+            return JournalSideValues{values[c.account], values[c.department], values[c.amount], values[c.tax],
+                                     values[c.taxClass], values[c.rate], values[c.businessType]};
+        };
+        if (m_totals->Add({values[kDate], values[kClosing], side(kSides[0]), side(kSides[1])}) != SQLITE_OK) {
+            Error(lineNo, "the totals of the file exceed what a ledger can hold");
         }
     }
 
-    void Finish()
-    {
-        if (m_errorCount > m_result->errors.size()) {
-            m_result->errors.push_back("... and " + std::to_string(m_errorCount - m_result->errors.size()) +
-                                       " more errors");
-        }
-    }
+    void Error(int lineNo, const std::string& text) { m_errors.Add(lineNo, text); }
+    void Finish() { m_errors.Finish(); }
+    csv::ErrorList* Errors() { return &m_errors; }
 
-    bool HasHeader() const { return !m_columns.empty(); }
+    // Adds the totals of the lines written to the ledger's totals.
+    int WriteTotals() { return m_totals != nullptr ? m_totals->Write() : SQLITE_OK; }
 
 private:
     struct SideColumns {
         const char* name;
-        int account, amount, tax, taxClass, rate;
+        int account, department, amount, tax, taxClass, rate, businessType;
     };
     static constexpr SideColumns kSides[] = {
-        {"debit", kDebitAccount, kDebitAmount, kDebitTax, kDebitTaxClass, kDebitRate},
-        {"credit", kCreditAccount, kCreditAmount, kCreditTax, kCreditTaxClass, kCreditRate},
+        {"debit", kDebitAccount, kDebitDepartment, kDebitAmount, kDebitTax, kDebitTaxClass, kDebitRate,
+         kDebitBusinessType},
+        {"credit", kCreditAccount, kCreditDepartment, kCreditAmount, kCreditTax, kCreditTaxClass, kCreditRate,
+         kCreditBusinessType},
     };
 
     static bool Present(const std::array<std::int64_t, kColumnCount>& values, const SideColumns& side)
@@ -525,12 +481,12 @@ private:
     sqlite3* m_db;
     std::string m_dataId;
     JournalImportResult* m_result;
-    std::unique_ptr<PreparedStatement> m_insert;
-    std::vector<int> m_columns;
+    std::unique_ptr<Statement> m_insert;
+    std::unique_ptr<JournalTotalsBatch> m_totals;  // of the lines written
     AccountIndex m_accounts;
     std::vector<std::pair<std::int64_t, std::int64_t>> m_periods;
     std::unordered_set<std::int64_t> m_departments;
-    std::size_t m_errorCount = 0;
+    csv::ErrorList m_errors{&m_result->errors};
 };
 
 }  // namespace
@@ -559,6 +515,35 @@ bool IsKnownTaxClass(int taxClass)
            (taxClass >= 41 && taxClass <= 48);
 }
 
+namespace {
+
+// Reads every row of the file and writes the good ones; errors go to result.
+void ReadJournalRows(sqlite3* db, const std::string& dataId, const std::string& csvPath, JournalImportResult* result,
+                     const std::function<void(std::int64_t rows)>& progress)
+{
+    Importer importer(db, dataId, result);
+    if (importer.Prepare()) {
+        std::int64_t rows = 0;
+        csv::TableReading reading{
+            Importer::Columns(),
+            [&](int lineNo, const std::string& cell) { importer.UnknownColumn(lineNo, cell); },
+            [&](int lineNo, const std::vector<int>& columnOf, const std::vector<std::string>& cells) {
+                importer.Row(lineNo, columnOf, cells);
+                if (progress && ++rows % 8192 == 0) {
+                    progress(rows);
+                }
+            },
+        };
+        csv::ReadTable(csvPath, reading, importer.Errors());
+    }
+    importer.Finish();
+    if (result->errors.empty() && importer.WriteTotals() != SQLITE_OK) {
+        result->errors.push_back(std::string("cannot write the ledger: ") + sqlite3_errmsg(db));
+    }
+}
+
+}  // namespace
+
 int ImportJournalCsv(const std::string& dbPath, const std::string& dataId, const std::string& csvPath,
                      JournalImportResult* result, const std::function<void(std::int64_t rows)>& progress)
 {
@@ -568,10 +553,10 @@ int ImportJournalCsv(const std::string& dbPath, const std::string& dataId, const
         return 1;
     }
 
-    Database db;
-    if (sqlite3_open_v2(dbPath.c_str(), db.Out(), SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        result->errors.push_back("cannot open the ledger " + dbPath + ": " +
-                                 (db.Get() != nullptr ? sqlite3_errmsg(db.Get()) : "out of memory"));
+    Connection db;
+    // One thread uses the connection: SQLite need not lock it per call.
+    if (db.Open(dbPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
+        result->errors.push_back("cannot open the ledger " + dbPath + ": " + db.Message());
         return 1;
     }
     sqlite3_busy_timeout(db.Get(), 5000);
@@ -581,47 +566,26 @@ int ImportJournalCsv(const std::string& dbPath, const std::string& dataId, const
         return 1;
     }
     {
-        PreparedStatement stmt(db.Get(), "SELECT 1 FROM company_data WHERE data_id = ?1");
-        sqlite3_bind_text(stmt.Get(), 1, dataId.c_str(), -1, SQLITE_TRANSIENT);
-        if (stmt.Get() == nullptr || sqlite3_step(stmt.Get()) != SQLITE_ROW) {
+        Statement stmt(db.Get(), "SELECT 1 FROM company_data WHERE data_id = ?1");
+        stmt.Bind(1, dataId);
+        if (!stmt.Valid() || stmt.Step() != SQLITE_ROW) {
             result->errors.push_back("the ledger has no company data " + dataId);
             return 1;
         }
     }
-    if (sqlite3_exec(db.Get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        result->errors.push_back(std::string("cannot write the ledger: ") + sqlite3_errmsg(db.Get()));
+    // The lines go in without the row triggers of the totals; their totals
+    // are added at once at the end, in the same transaction.
+    Transaction transaction(db.Get());
+    if (transaction.Begin() != SQLITE_OK || SuspendJournalTriggers(db.Get()) != SQLITE_OK) {
+        result->errors.push_back(std::string("cannot write the ledger: ") + db.Message());
         return 1;
     }
-    Importer importer(db.Get(), dataId, result);
-    if (importer.Prepare()) {
-        std::int64_t rows = 0;
-        csv::ReadRecords(
-            csvPath,
-            [&](int lineNo, const std::vector<std::string>& cells) {
-                if (!importer.HasHeader()) {
-                    return importer.Header(lineNo, cells);
-                }
-                importer.Row(lineNo, cells);
-                if (progress && ++rows % 8192 == 0) {
-                    progress(rows);
-                }
-                return true;
-            },
-            [&](int lineNo, const std::string& error) { importer.Error(lineNo, error); });
-        if (!importer.HasHeader() && result->errors.empty()) {
-            importer.Error(0, "the file has no header row");
-        }
+    ReadJournalRows(db.Get(), dataId, csvPath, result, progress);
+    if (result->errors.empty() &&
+        (ResumeJournalTriggers(db.Get()) != SQLITE_OK || transaction.Commit() != SQLITE_OK)) {
+        result->errors.push_back(std::string("cannot write the ledger: ") + db.Message());
     }
-    importer.Finish();
     if (!result->errors.empty()) {
-        sqlite3_exec(db.Get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        result->imported = 0;
-        result->summary = JournalImportSummary{};
-        return 1;
-    }
-    if (sqlite3_exec(db.Get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        result->errors.push_back(std::string("cannot write the ledger: ") + sqlite3_errmsg(db.Get()));
-        sqlite3_exec(db.Get(), "ROLLBACK", nullptr, nullptr, nullptr);
         result->imported = 0;
         result->summary = JournalImportSummary{};
         return 1;

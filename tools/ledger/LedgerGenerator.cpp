@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "engine/ClAccPeriod.h"
+#include "ledger/Connection.h"
+#include "ledger/JournalTotals.h"
+#include "ledger/JournalTotalsBatch.h"
+#include "ledger/Statement.h"
+#include "ledger/Transaction.h"
 #include "tools/ledger/LedgerCreation.h"
 #include "tools/ledger/LedgerSamples.h"
 
@@ -93,26 +98,19 @@ Chart MakeChart()
     return chart;
 }
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    bool Ok() const { return m_rc == SQLITE_OK; }
-    // Binds the values in order and runs the statement.
-    int Run(std::initializer_list<std::int64_t> values)
-    {
-        sqlite3_reset(m_stmt);
-        int index = 1;
-        for (std::int64_t value : values) {
-            sqlite3_bind_int64(m_stmt, index++, value);
-        }
-        return sqlite3_step(m_stmt) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+// Binds the values in order and runs the statement.
+int Run(Statement& statement, std::initializer_list<std::int64_t> values)
+{
+    if (!statement.Valid()) {
+        return SQLITE_ERROR;
     }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-    int m_rc = SQLITE_OK;
-};
+    statement.Reset();
+    int index = 1;
+    for (std::int64_t value : values) {
+        statement.Bind(index++, value);
+    }
+    return statement.Step() == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+}
 
 struct Line {
     int date = 0;
@@ -240,87 +238,135 @@ private:
     std::vector<int> m_days;
 };
 
+// The company data and its tax settings.
+int FillCompany(sqlite3* db, bool individual)
+{
+    return sqlite3_exec(db,
+                        individual ? Utf8(u8"INSERT INTO company_data (seq, data_no, data_id, company_name, "
+                                          u8"period_from, period_to, interim, entity_kind, income_category) "
+                                          u8"VALUES (1, 1, 'G2025', '試験 太郎（大量仕訳）', 20250101, 20251231, 0, "
+                                          u8"3, 3);"
+                                          u8"INSERT INTO tax_settings (data_id, tax_class, main_business_type, "
+                                          u8"tax_inclusive, rate_count) VALUES ('G2025', 1, 5, 1, 4);")
+                                   : Utf8(u8"INSERT INTO company_data (seq, data_no, data_id, company_name, "
+                                          u8"period_from, period_to, interim, entity_kind, income_category) "
+                                          u8"VALUES (1, 1, 'G2025', '大量仕訳商事', 20250401, 20260331, 0, 0, 0);"
+                                          u8"INSERT INTO tax_settings (data_id, tax_class, tax_inclusive, "
+                                          u8"rate_count) VALUES ('G2025', 2, 0, 4);"),
+                        nullptr, nullptr, nullptr);
+}
+
+int FillAccounts(sqlite3* db, const Chart& chart)
+{
+    Statement insert(db,
+                     "INSERT INTO account (data_id, account_id, code, name, class_code, total_line, parent_id, "
+                     "balance_side) VALUES ('G2025', ?1, printf('%04d', ?1 * 10), printf('A%04d', ?1 * 10), ?2, "
+                     "?3, nullif(?4, 0), ?5)");
+    int rc = SQLITE_OK;
+    for (const Account& account : chart.accounts) {
+        if (rc == SQLITE_OK) {
+            rc = Run(insert,
+                     {account.id, account.classCode, account.totalLine, account.parent, account.balanceSide});
+        }
+    }
+    return rc;
+}
+
+// Twenty departments: business, real estate and other income, some of kind
+// 1 with and without a link value.
+int FillDepartments(sqlite3* db)
+{
+    Statement insert(db,
+                     "INSERT INTO department (data_id, code, name, kind, link_value, income_kind) VALUES "
+                     "('G2025', ?1, printf('B%02d', ?1), ?2, ?3, ?4)");
+    int rc = SQLITE_OK;
+    for (int code = 1; code <= 20 && rc == SQLITE_OK; ++code) {
+        rc = Run(insert, {code, code % 3, code % 4 == 0 ? code : 0, code <= 12 ? 1 : code <= 16 ? 3 : 2});
+    }
+    return rc;
+}
+
+int FillFixedAssets(sqlite3* db, Generator& generator)
+{
+    Statement insert(db,
+                     "INSERT INTO fixed_asset (data_id, asset_id, name, kind, acquired_on, amount, income_kind) "
+                     "VALUES ('G2025', ?1, printf('F%04d', ?1), ?2, ?3, ?4, ?5)");
+    int rc = SQLITE_OK;
+    for (int id = 1; id <= 200 && rc == SQLITE_OK; ++id) {
+        const Line line = generator.Next();
+        rc = Run(insert, {id, id % 10 == 0 ? 9 : 1, line.date, std::int64_t{generator.Pick(10, 5000)} * 100000,
+                          generator.Pick(1, 3)});
+    }
+    return rc;
+}
+
+// The journal lines, written as a bulk import writes them: without the row
+// triggers, the totals computed once at the end.
+int FillJournal(sqlite3* db, Generator& generator, const GeneratedLedger& options)
+{
+    int rc = SuspendJournalTriggers(db);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    JournalTotalsBatch totals(db, "G2025");
+    Statement insert(db,
+                     "INSERT INTO journal (data_id, line_no, date, closing, debit_account, debit_department, "
+                     "debit_amount, debit_tax, debit_tax_class, debit_rate, debit_business_type, "
+                     "credit_account, credit_department, credit_amount, credit_tax, credit_tax_class, "
+                     "credit_rate, credit_business_type) VALUES ('G2025', ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+                     "?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
+    for (std::int64_t lineNo = 1; lineNo <= options.lines && rc == SQLITE_OK; ++lineNo) {
+        const Line l = generator.Next();
+        rc = Run(insert, {lineNo, l.date, l.closing, l.debit[0], l.debit[1], l.debit[2], l.debit[3], l.debit[4],
+                          l.debit[5], l.debit[6], l.credit[0], l.credit[1], l.credit[2], l.credit[3], l.credit[4],
+                          l.credit[5], l.credit[6]});
+        if (rc == SQLITE_OK) {
+            const auto side = [](const std::array<std::int64_t, 7>& v) {
+                return JournalSideValues{v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+            };
+            rc = totals.Add({l.date, l.closing, side(l.debit), side(l.credit)});
+        }
+        if (options.progress && lineNo % 8192 == 0) {
+            options.progress(lineNo, options.lines);
+        }
+    }
+    if (rc == SQLITE_OK) {
+        rc = totals.Write();
+    }
+    return rc == SQLITE_OK ? ResumeJournalTriggers(db) : rc;
+}
+
 int Fill(sqlite3* db, const std::string& hostPath, const GeneratedLedger& options)
 {
     const bool individual = options.kind == "individual";
     const int from = individual ? 20250101 : 20250401;
     const int to = individual ? 20251231 : 20260331;
-    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    Transaction transaction(db);
+    int rc = transaction.Begin();
     if (rc == SQLITE_OK) {
         rc = FillCommonRows(db, hostPath);
     }
     if (rc == SQLITE_OK) {
-        rc = sqlite3_exec(db,
-                          individual ? Utf8(u8"INSERT INTO company_data (seq, data_no, data_id, company_name, "
-                                            u8"period_from, period_to, interim, entity_kind, income_category) "
-                                            u8"VALUES (1, 1, 'G2025', '試験 太郎（大量仕訳）', 20250101, 20251231, 0, "
-                                            u8"3, 3);"
-                                            u8"INSERT INTO tax_settings (data_id, tax_class, main_business_type, "
-                                            u8"tax_inclusive, rate_count) VALUES ('G2025', 1, 5, 1, 4);")
-                                     : Utf8(u8"INSERT INTO company_data (seq, data_no, data_id, company_name, "
-                                            u8"period_from, period_to, interim, entity_kind, income_category) "
-                                            u8"VALUES (1, 1, 'G2025', '大量仕訳商事', 20250401, 20260331, 0, 0, 0);"
-                                            u8"INSERT INTO tax_settings (data_id, tax_class, tax_inclusive, "
-                                            u8"rate_count) VALUES ('G2025', 2, 0, 4);"),
-                          nullptr, nullptr, nullptr);
+        rc = FillCompany(db, individual);
     }
     const Chart chart = MakeChart();
     if (rc == SQLITE_OK) {
-        Statement insert(db,
-                         "INSERT INTO account (data_id, account_id, code, name, class_code, total_line, parent_id, "
-                         "balance_side) VALUES ('G2025', ?1, printf('%04d', ?1 * 10), printf('A%04d', ?1 * 10), ?2, "
-                         "?3, nullif(?4, 0), ?5)");
-        for (const Account& account : chart.accounts) {
-            if (rc == SQLITE_OK) {
-                rc = insert.Run({account.id, account.classCode, account.totalLine, account.parent,
-                                 account.balanceSide});
-            }
-        }
+        rc = FillAccounts(db, chart);
     }
     Generator generator(options, chart, from, to);
     if (rc == SQLITE_OK) {
-        // Twenty departments: business, real estate and other income, some of
-        // kind 1 with and without a link value.
-        Statement insert(db,
-                         "INSERT INTO department (data_id, code, name, kind, link_value, income_kind) VALUES "
-                         "('G2025', ?1, printf('B%02d', ?1), ?2, ?3, ?4)");
-        for (int code = 1; code <= 20 && rc == SQLITE_OK; ++code) {
-            rc = insert.Run({code, code % 3, code % 4 == 0 ? code : 0, code <= 12 ? 1 : code <= 16 ? 3 : 2});
-        }
+        rc = FillDepartments(db);
     }
     if (rc == SQLITE_OK) {
-        Statement insert(db,
-                         "INSERT INTO fixed_asset (data_id, asset_id, name, kind, acquired_on, amount, income_kind) "
-                         "VALUES ('G2025', ?1, printf('F%04d', ?1), ?2, ?3, ?4, ?5)");
-        for (int id = 1; id <= 200 && rc == SQLITE_OK; ++id) {
-            const Line line = generator.Next();
-            rc = insert.Run({id, id % 10 == 0 ? 9 : 1, line.date, std::int64_t{generator.Pick(10, 5000)} * 100000,
-                             generator.Pick(1, 3)});
-        }
+        rc = FillFixedAssets(db, generator);
     }
     if (rc == SQLITE_OK) {
-        Statement insert(db,
-                         "INSERT INTO journal (data_id, line_no, date, closing, debit_account, debit_department, "
-                         "debit_amount, debit_tax, debit_tax_class, debit_rate, debit_business_type, "
-                         "credit_account, credit_department, credit_amount, credit_tax, credit_tax_class, "
-                         "credit_rate, credit_business_type) VALUES ('G2025', ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-                         "?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
-        rc = insert.Ok() ? SQLITE_OK : SQLITE_ERROR;
-        for (std::int64_t lineNo = 1; lineNo <= options.lines && rc == SQLITE_OK; ++lineNo) {
-            const Line l = generator.Next();
-            rc = insert.Run({lineNo, l.date, l.closing, l.debit[0], l.debit[1], l.debit[2], l.debit[3], l.debit[4],
-                             l.debit[5], l.debit[6], l.credit[0], l.credit[1], l.credit[2], l.credit[3], l.credit[4],
-                             l.credit[5], l.credit[6]});
-            if (options.progress && lineNo % 8192 == 0) {
-                options.progress(lineNo, options.lines);
-            }
-        }
+        rc = FillJournal(db, generator, options);
     }
-    if (rc != SQLITE_OK) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return rc;
+    if (rc == SQLITE_OK) {
+        rc = transaction.Commit();
     }
-    return sqlite3_exec(db, "COMMIT; ANALYZE", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr) : rc;
 }
 
 }  // namespace
@@ -334,19 +380,20 @@ int GenerateLedger(const std::string& hostPath, const GeneratedLedger& options, 
     if (CreateLedger(hostPath, "", error) != 0) {
         return 1;
     }
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) {
-        // A large journal is written faster without waiting for the disk;
-        // the file is new, so a crash loses nothing of value.
-        sqlite3_exec(db, "PRAGMA synchronous = OFF; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
-        rc = Fill(db, hostPath, options);
+    int rc = SQLITE_OK;
+    {
+        Connection db;
+        rc = db.Open(hostPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        if (rc == SQLITE_OK) {
+            // A large journal is written faster without waiting for the disk;
+            // the file is new, so a crash loses nothing of value.
+            sqlite3_exec(db.Get(), "PRAGMA synchronous = OFF; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+            rc = Fill(db.Get(), hostPath, options);
+        }
+        if (rc != SQLITE_OK) {
+            *error = "cannot fill the ledger " + hostPath + ": " + (db ? db.Message() : sqlite3_errstr(rc));
+        }
     }
-    if (rc != SQLITE_OK) {
-        *error = "cannot fill the ledger " + hostPath + ": " +
-                 (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    }
-    sqlite3_close_v2(db);
     if (rc != SQLITE_OK) {
         unlink(hostPath.c_str());
         return 1;

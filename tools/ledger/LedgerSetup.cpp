@@ -13,16 +13,16 @@
 
 #include "engine/ClAccPeriod.h"
 #include "tools/ledger/CsvFile.h"
+#include "ledger/Connection.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/Statement.h"
+#include "ledger/Transaction.h"
+#include "tools/ledger/CsvTable.h"
 #include "platform/Cp932.h"
 
 namespace ledger {
 
 namespace {
-
-// Bad rows listed at most; the rest are counted.
-constexpr std::size_t kMaxListedErrors = 100;
 
 // The values of a statement, bound in order; monostate binds NULL.
 using Values = std::vector<std::variant<std::monostate, std::string, std::int64_t>>;
@@ -30,51 +30,41 @@ using Values = std::vector<std::variant<std::monostate, std::string, std::int64_
 // A ledger opened for one transaction; rolled back unless committed.
 class WritableLedger {
 public:
-    ~WritableLedger()
-    {
-        if (m_inTransaction) {
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-        sqlite3_close_v2(m_db);
-    }
-
     bool Open(const std::string& dbPath, std::vector<std::string>* errors)
     {
-        if (sqlite3_open_v2(dbPath.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            errors->push_back("cannot open the ledger " + dbPath + ": " +
-                              (m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory"));
+        if (m_db.Open(dbPath, SQLITE_OPEN_READWRITE) != SQLITE_OK) {
+            errors->push_back("cannot open the ledger " + dbPath + ": " + m_db.Message());
             return false;
         }
-        sqlite3_busy_timeout(m_db, 5000);
+        sqlite3_busy_timeout(m_db.Get(), 5000);
         std::string missing;
-        if (CheckLedgerTables(m_db, &missing) != SQLITE_OK || UpgradeSchema(m_db) != SQLITE_OK) {
+        if (CheckLedgerTables(m_db.Get(), &missing) != SQLITE_OK || UpgradeSchema(m_db.Get()) != SQLITE_OK) {
             errors->push_back(dbPath + " is no ledger" + (missing.empty() ? "" : " (no table " + missing + ")"));
             return false;
         }
-        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            errors->push_back(std::string("cannot write the ledger: ") + sqlite3_errmsg(m_db));
+        m_transaction.emplace(m_db.Get());
+        if (m_transaction->Begin() != SQLITE_OK) {
+            errors->push_back("cannot write the ledger: " + m_db.Message());
             return false;
         }
-        m_inTransaction = true;
         return true;
     }
 
     bool Commit(std::vector<std::string>* errors)
     {
-        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            errors->push_back(std::string("cannot write the ledger: ") + sqlite3_errmsg(m_db));
+        if (m_transaction->Commit() != SQLITE_OK) {
+            errors->push_back("cannot write the ledger: " + m_db.Message());
             return false;
         }
-        m_inTransaction = false;
         return true;
     }
 
     // Runs a statement with text and integer values bound in order.
     bool Run(const char* sql, const Values& values, std::string* error)
     {
-        Statement stmt(m_db, sql);
+        Statement stmt(m_db.Get(), sql);
         if (!stmt.Valid()) {
-            *error = sqlite3_errmsg(m_db);
+            *error = m_db.Message();
             return false;
         }
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -88,17 +78,18 @@ public:
         }
         const int rc = stmt.Step();
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-            *error = sqlite3_errmsg(m_db);
+            *error = m_db.Message();
             return false;
         }
         return true;
     }
 
-    sqlite3* Get() const { return m_db; }
+    sqlite3* Get() const { return m_db.Get(); }
 
 private:
-    sqlite3* m_db = nullptr;
-    bool m_inTransaction = false;
+    Connection m_db;
+    // Declared after the connection: rolled back before it closes.
+    std::optional<Transaction> m_transaction;
 };
 
 // True when the UTF-8 text holds a control character (U+0000..U+001F,
@@ -264,47 +255,24 @@ public:
         return true;
     }
 
-    bool Header(int lineNo, const std::vector<std::string>& cells)
+    // The columns of the file, for the table reader.
+    std::vector<csv::TableColumn> Columns() const
     {
-        for (const std::string& cell : cells) {
-            int found = -1;
-            for (std::size_t i = 0; i < m_spec.columns.size(); ++i) {
-                if (cell == m_spec.columns[i].name) {
-                    found = static_cast<int>(i);
-                }
-            }
-            if (found < 0) {
-                Error(lineNo, "unknown column \"" + csv::Shown(cell) + "\"; the columns are " + ColumnList());
-                return false;
-            }
-            for (int used : m_columns) {
-                if (used == found) {
-                    Error(lineNo, "column \"" + cell + "\" appears twice");
-                    return false;
-                }
-            }
-            m_columns.push_back(found);
+        std::vector<csv::TableColumn> columns;
+        for (const ColumnSpec& column : m_spec.columns) {
+            columns.push_back({column.name, column.required});
         }
-        for (std::size_t i = 0; i < m_spec.columns.size(); ++i) {
-            bool present = false;
-            for (int used : m_columns) {
-                present = present || used == static_cast<int>(i);
-            }
-            if (m_spec.columns[i].required && !present) {
-                Error(lineNo, std::string("the header row lacks the column ") + m_spec.columns[i].name);
-                return false;
-            }
-        }
-        return true;
+        return columns;
     }
 
-    void Row(int lineNo, const std::vector<std::string>& cells)
+    void UnknownColumn(int lineNo, const std::string& cell)
     {
-        if (cells.size() != m_columns.size()) {
-            Error(lineNo, std::to_string(cells.size()) + " cells where the header names " +
-                              std::to_string(m_columns.size()));
-            return;
-        }
+        Error(lineNo, "unknown column \"" + csv::Shown(cell) + "\"; the columns are " + ColumnList());
+    }
+
+    // A row whose cells are of the columns columnOf names.
+    void Row(int lineNo, const std::vector<int>& columnOf, const std::vector<std::string>& cells)
+    {
         Values values;
         std::vector<bool> given(m_spec.columns.size(), false);
         for (const ColumnSpec& column : m_spec.columns) {
@@ -319,7 +287,7 @@ public:
         bool bad = false;
         bool isTotalLine = false;
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const ColumnSpec& column = m_spec.columns[static_cast<std::size_t>(m_columns[i])];
+            const ColumnSpec& column = m_spec.columns[static_cast<std::size_t>(columnOf[i])];
             const std::string& cell = cells[i];
             const std::string prefix = std::string("column ") + column.name + ": ";
             if (cell.size() > csv::kMaxCellBytes) {
@@ -334,8 +302,8 @@ public:
                 }
                 continue;
             }
-            given[static_cast<std::size_t>(m_columns[i])] = true;
-            auto& value = values[static_cast<std::size_t>(m_columns[i])];
+            given[static_cast<std::size_t>(columnOf[i])] = true;
+            auto& value = values[static_cast<std::size_t>(columnOf[i])];
             std::optional<std::int64_t> number;
             std::string expected;
             switch (column.kind) {
@@ -432,22 +400,8 @@ public:
         ++m_added;
     }
 
-    void Error(int lineNo, const std::string& text)
-    {
-        ++m_errorCount;
-        if (m_errors->size() < kMaxListedErrors) {
-            m_errors->push_back(lineNo > 0 ? "line " + std::to_string(lineNo) + ": " + text : text);
-        }
-    }
-
-    void Finish()
-    {
-        if (m_errorCount > m_errors->size()) {
-            m_errors->push_back("... and " + std::to_string(m_errorCount - m_errors->size()) + " more errors");
-        }
-    }
-
-    bool HasHeader() const { return !m_columns.empty(); }
+    void Error(int lineNo, const std::string& text) { m_errors.Add(lineNo, text); }
+    csv::ErrorList* Errors() { return &m_errors; }
     int Added() const { return m_added; }
 
 private:
@@ -463,19 +417,15 @@ private:
     WritableLedger* m_ledger;
     std::string m_dataId;
     const TableSpec& m_spec;
-    std::vector<std::string>* m_errors;
-    std::vector<int> m_columns;
+    csv::ErrorList m_errors;
     std::set<std::int64_t> m_keys;
     std::map<std::string, std::pair<std::int64_t, bool>> m_accountByCode;  // id, total line
-    std::size_t m_errorCount = 0;
     int m_added = 0;
 };
 
-}  // namespace
-
-int SetUpCompany(const std::string& dbPath, const CompanySetup& company, std::vector<std::string>* errors)
+// The texts of a company: its data id, name and user.
+void CheckCompanyTexts(const CompanySetup& company, std::vector<std::string>* errors)
 {
-    errors->clear();
     if (company.dataId.empty()) {
         errors->push_back("the data id is missing");
     } else if (const auto problem = TextProblem("the data id", company.dataId, 15)) {
@@ -489,6 +439,11 @@ int SetUpCompany(const std::string& dbPath, const CompanySetup& company, std::ve
     } else if (const auto problem = TextProblem("the user", company.user, 64)) {
         errors->push_back(*problem);
     }
+}
+
+// The period, the codes and the data number of a company.
+void CheckCompanyValues(const CompanySetup& company, std::vector<std::string>* errors)
+{
     ClAccPeriod period;
     // A 13th accounting month would be summed in no month: a period ends
     // before the same day a year later.
@@ -519,52 +474,69 @@ int SetUpCompany(const std::string& dbPath, const CompanySetup& company, std::ve
     if (company.dataNo < 1) {
         errors->push_back("the data number " + std::to_string(company.dataNo) + " is below 1");
     }
-    if (!errors->empty()) {
-        return 1;
+}
+
+// True (with the error) when another data has the company's data number.
+bool DataNumberTaken(WritableLedger& ledger, const CompanySetup& company, std::vector<std::string>* errors)
+{
+    Statement other(ledger.Get(), "SELECT data_id FROM company_data WHERE data_no = ?1 AND data_id <> ?2");
+    other.Bind(1, static_cast<std::int64_t>(company.dataNo));
+    other.Bind(2, company.dataId);
+    if (other.Step() != SQLITE_ROW) {
+        return false;
     }
-    WritableLedger ledger;
-    if (!ledger.Open(dbPath, errors)) {
-        return 1;
-    }
-    {
-        Statement other(ledger.Get(), "SELECT data_id FROM company_data WHERE data_no = ?1 AND data_id <> ?2");
-        other.Bind(1, static_cast<std::int64_t>(company.dataNo));
-        other.Bind(2, company.dataId);
-        if (other.Step() == SQLITE_ROW) {
-            errors->push_back("the data number " + std::to_string(company.dataNo) + " belongs to the data " +
-                              std::string(other.Text(0)));
-            return 1;
-        }
-    }
-    using Values = Values;
+    errors->push_back("the data number " + std::to_string(company.dataNo) + " belongs to the data " +
+                      std::string(other.Text(0)));
+    return true;
+}
+
+// Writes the company data, its tax settings and the user who selects it.
+bool WriteCompany(WritableLedger& ledger, const CompanySetup& company, std::string* error)
+{
     const Values row{std::int64_t{company.dataNo},        company.dataId,
                      company.name,                        std::int64_t{company.periodFrom},
                      std::int64_t{company.periodTo},      std::int64_t{company.interim},
                      std::int64_t{company.dataKind},      std::int64_t{company.entityKind},
                      std::int64_t{company.incomeCategory}};
-    std::string error;
-    const bool written =
+    return
         // The data's first row keeps its place (seq), which orders the data
         // and gives the journal's period; a new data comes last.
         ledger.Run("UPDATE company_data SET data_no = ?1, company_name = ?3, period_from = ?4, period_to = ?5, "
                    "interim = ?6, data_kind = ?7, entity_kind = ?8, income_category = ?9 "
                    "WHERE seq = (SELECT min(seq) FROM company_data WHERE data_id = ?2)",
-                   row, &error) &&
+                   row, error) &&
         ledger.Run("INSERT INTO company_data (data_no, data_id, company_name, period_from, period_to, interim, "
                    "data_kind, entity_kind, income_category) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9 "
                    "WHERE NOT EXISTS (SELECT 1 FROM company_data WHERE data_id = ?2)",
-                   row, &error) &&
+                   row, error) &&
         ledger.Run("INSERT OR REPLACE INTO tax_settings (data_id, tax_class, rounding, deduction_method, "
                    "main_business_type, tax_inclusive) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                    Values{company.dataId, std::int64_t{company.taxClass}, std::int64_t{company.rounding},
                           std::int64_t{company.deductionMethod}, std::int64_t{company.mainBusinessType},
                           std::int64_t{company.taxInclusive}},
-                   &error) &&
+                   error) &&
         ledger.Run("INSERT OR REPLACE INTO sys_user (user_id, selected_no1, selected_no2) VALUES (?1, ?2, ?2)",
-                   Values{company.user, std::int64_t{company.dataNo}}, &error) &&
+                   Values{company.user, std::int64_t{company.dataNo}}, error) &&
         ledger.Run("INSERT OR REPLACE INTO engine_setting (key, value) VALUES ('current_user', ?1)",
-                   Values{company.user}, &error);
-    if (!written) {
+                   Values{company.user}, error);
+}
+
+}  // namespace
+
+int SetUpCompany(const std::string& dbPath, const CompanySetup& company, std::vector<std::string>* errors)
+{
+    errors->clear();
+    CheckCompanyTexts(company, errors);
+    CheckCompanyValues(company, errors);
+    if (!errors->empty()) {
+        return 1;
+    }
+    WritableLedger ledger;
+    if (!ledger.Open(dbPath, errors) || DataNumberTaken(ledger, company, errors)) {
+        return 1;
+    }
+    std::string error;
+    if (!WriteCompany(ledger, company, &error)) {
         errors->push_back("cannot write the ledger: " + error);
         return 1;
     }
@@ -590,20 +562,15 @@ int ImportSetupCsv(const std::string& dbPath, const std::string& dataId, SetupTa
     }
     SetupImporter importer(&ledger, dataId, SpecOf(table), errors);
     importer.Prepare();
-    csv::ReadRecords(
-        csvPath,
-        [&](int lineNo, const std::vector<std::string>& cells) {
-            if (!importer.HasHeader()) {
-                return importer.Header(lineNo, cells);
-            }
-            importer.Row(lineNo, cells);
-            return true;
+    const csv::TableReading reading{
+        importer.Columns(),
+        [&](int lineNo, const std::string& cell) { importer.UnknownColumn(lineNo, cell); },
+        [&](int lineNo, const std::vector<int>& columnOf, const std::vector<std::string>& cells) {
+            importer.Row(lineNo, columnOf, cells);
         },
-        [&](int lineNo, const std::string& error) { importer.Error(lineNo, error); });
-    if (!importer.HasHeader() && errors->empty()) {
-        importer.Error(0, "the file has no header row");
-    }
-    importer.Finish();
+    };
+    csv::ReadTable(csvPath, reading, importer.Errors());
+    importer.Errors()->Finish();
     if (!errors->empty() || !ledger.Commit(errors)) {
         return 1;
     }
