@@ -16,7 +16,7 @@
 # (default ${TMPDIR:-/tmp}/taxbridge-bench; generated ledgers are kept there
 # and reused), KINDS (default "corporation individual"), REPEAT (default 3:
 # each figure is the median of that many runs, after one run that warms the
-# page cache).
+# page cache), IMPORT (default 1; 0 leaves the import benchmark out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +24,7 @@ BUILD_DIR=${BUILD_DIR:-build-release}
 WORK_DIR=${WORK_DIR:-${TMPDIR:-/tmp}/taxbridge-bench}
 KINDS=${KINDS:-corporation individual}
 REPEAT=${REPEAT:-3}
+IMPORT=${IMPORT:-1}
 SIZES=("$@")
 if [ ${#SIZES[@]} -eq 0 ]; then
   SIZES=(10000 100000 1000000)
@@ -113,5 +114,7 @@ for kind in $KINDS; do
   done
 done
 
-echo
-bench/import_benchmark.sh "${SIZES[@]}"
+if [ "$IMPORT" != 0 ]; then
+  echo
+  bench/import_benchmark.sh "${SIZES[@]}"
+fi
