@@ -12,6 +12,8 @@
 #
 #   bench/run_benchmark.sh [LINES...]          default: 10000 100000 1000000
 #
+# What a run tells the user goes to run.log and launched.log beside its ledger.
+#
 # Environment: BUILD_DIR (default build-release, a Release build), WORK_DIR
 # (default ${TMPDIR:-/tmp}/taxbridge-bench; generated ledgers are kept there
 # and reused), KINDS (default "corporation individual"), REPEAT (default 3:
@@ -62,12 +64,12 @@ for kind in $KINDS; do
       rm -f "$report" "$dir/transcript.jsonl"
       /usr/bin/time -v -o "$dir/run.time" env LEDGER_DB="$db" TAXBRIDGE_UI=memory \
         TAXBRIDGE_ANSWERS="$dir/answers.txt" TAXBRIDGE_TRANSCRIPT="$dir/transcript.jsonl" \
-        $ON_CORES "$BIN/TaxBridgePlus" "0,32769,1," >/dev/null
+        $ON_CORES "$BIN/TaxBridgePlus" "0,32769,1," >/dev/null 2>"$dir/run.log"
     }
     launched() {
       rm -f "$report"
       env LEDGER_DB="$db" TAXBRIDGE_UI=memory TAXBRIDGE_ANSWERS="$dir/answers.txt" \
-        "$BIN/mizunara" launch TaxBridgePlus >/dev/null
+        "$BIN/mizunara" launch TaxBridgePlus >/dev/null 2>"$dir/launched.log"
     }
     engine() {
       /usr/bin/time -v -o "$dir/engine.time" env LEDGER_DB="$db" TAXBRIDGE_UI=memory "$BIN/engine_bench" >/dev/null
