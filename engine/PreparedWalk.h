@@ -9,10 +9,11 @@
 template <class Record>
 class PreparedWalk {
 public:
-    // Forgets the records; no walk is ready afterwards.
+    // Forgets the records and gives their memory back (a walk over a large
+    // chart holds hundreds of megabytes); no walk is ready afterwards.
     void Clear()
     {
-        m_records.clear();
+        std::vector<Record>().swap(m_records);
         m_nPosition = 0;
         m_bReady = false;
     }

@@ -11,9 +11,8 @@
 
 namespace ledger {
 
-int ReadAccounts(const DataScope& scope, std::vector<AccountRow>* accounts)
+int ForEachAccount(const DataScope& scope, const std::function<int(const AccountRow&)>& each)
 {
-    accounts->clear();
     Statement stmt(scope.db,
                    "SELECT account_id, code, name, class_code, exclude1, exclude2, total_line, parent_id, "
                    "balance_side FROM account WHERE data_id = ?1 ORDER BY account_id");
@@ -50,13 +49,39 @@ int ReadAccounts(const DataScope& scope, std::vector<AccountRow>* accounts)
             code != 0) {
             return code;
         }
-        accounts->push_back(row);
+        if (const int code = each(row); code != 0) {
+            return code;
+        }
     }
-    if (rc != SQLITE_DONE) {
-        accounts->clear();
+    return rc == SQLITE_DONE ? 0 : Failure(engine::kStorageError);
+}
+
+int CountAccounts(const DataScope& scope, std::size_t* count)
+{
+    *count = 0;
+    Statement stmt(scope.db, "SELECT count(*) FROM account WHERE data_id = ?1");
+    if (!stmt.Valid()) {
         return Failure(engine::kStorageError);
     }
+    stmt.Bind(1, scope.dataId);
+    if (stmt.Step() != SQLITE_ROW) {
+        return Failure(engine::kStorageError);
+    }
+    *count = static_cast<std::size_t>(stmt.Int64(0));
     return 0;
+}
+
+int ReadAccounts(const DataScope& scope, std::vector<AccountRow>* accounts)
+{
+    accounts->clear();
+    const int code = ForEachAccount(scope, [accounts](const AccountRow& row) {
+        accounts->push_back(row);
+        return 0;
+    });
+    if (code != 0) {
+        accounts->clear();
+    }
+    return code;
 }
 
 void FillKamokuSum(const AccountRow& account, StKAMOKUSUMINFO* record)

@@ -5,8 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineTypes.h"
@@ -46,45 +48,188 @@ int Overflow()
     return ledger::Failure(engine::kBadValue, "an account total exceeds the amount range");
 }
 
-// Adds to each total line the own totals of every account below it.
-bool AddDescendants(const std::vector<ledger::AccountRow>& accounts, const std::vector<MonthlyTotals>& own,
-                    std::vector<MonthlyTotals>* totals)
+// The monthly arrays of a packed record, copied out for arithmetic.
+MonthlyTotals TotalsOf(const StKAMOKUSUMINFO& record)
 {
-    std::unordered_map<std::int32_t, std::vector<std::size_t>> children;
-    for (std::size_t i = 0; i < accounts.size(); ++i) {
-        const std::int32_t parent = accounts[i].info.nParentID;
-        if (parent != 0) {
-            children[parent].push_back(i);
+    MonthlyTotals totals;
+    std::memcpy(totals.debitExcl, record.debitZeinuki, sizeof totals.debitExcl);
+    std::memcpy(totals.debitIncl, record.debitZeikomi, sizeof totals.debitIncl);
+    std::memcpy(totals.creditExcl, record.creditZeinuki, sizeof totals.creditExcl);
+    std::memcpy(totals.creditIncl, record.creditZeikomi, sizeof totals.creditIncl);
+    return totals;
+}
+
+void StoreTotals(const MonthlyTotals& totals, StKAMOKUSUMINFO* record)
+{
+    std::memcpy(record->debitZeinuki, totals.debitExcl, sizeof totals.debitExcl);
+    std::memcpy(record->debitZeikomi, totals.debitIncl, sizeof totals.debitIncl);
+    std::memcpy(record->creditZeinuki, totals.creditExcl, sizeof totals.creditExcl);
+    std::memcpy(record->creditZeikomi, totals.creditIncl, sizeof totals.creditIncl);
+}
+
+// One record per account, in account ID order, totals zero, and the
+// account ID of the total line above each (0 none). The records and the
+// parents are all that is kept per account: a chart of a million accounts
+// costs about the records' size.
+int ReadAccountRecords(const ledger::DataScope& scope, std::vector<StKAMOKUSUMINFO>* records,
+                       std::vector<std::int32_t>* parents)
+{
+    std::size_t count = 0;
+    if (const int code = ledger::CountAccounts(scope, &count); code != 0) {
+        return code;
+    }
+    records->reserve(count);
+    parents->reserve(count);
+    return ledger::ForEachAccount(scope, [records, parents](const ledger::AccountRow& account) {
+        StKAMOKUSUMINFO& record = records->emplace_back();
+        std::memset(&record, 0, sizeof record);
+        ledger::FillKamokuSum(account, &record);
+        parents->push_back(account.info.nParentID);
+        return 0;
+    });
+}
+
+// The record of an account ID (records in account ID order), or null.
+StKAMOKUSUMINFO* FindAccount(std::vector<StKAMOKUSUMINFO>& records, std::int64_t id)
+{
+    const auto found = std::lower_bound(records.begin(), records.end(), id,
+                                        [](const StKAMOKUSUMINFO& r, std::int64_t key) { return r.nKamokuID < key; });
+    return found != records.end() && found->nKamokuID == id ? &*found : nullptr;
+}
+
+// Adds one row of journal_account_total (account, month kind, debit
+// amount and tax, credit amount and tax) to its account's own totals.
+bool AddTotalsRow(const std::int64_t (&v)[6], int slot, StKAMOKUSUMINFO* record)
+{
+    std::int64_t debitIncl = 0;
+    std::int64_t creditIncl = 0;
+    std::int64_t debitExclSum = record->debitZeinuki[slot];
+    std::int64_t debitInclSum = record->debitZeikomi[slot];
+    std::int64_t creditExclSum = record->creditZeinuki[slot];
+    std::int64_t creditInclSum = record->creditZeikomi[slot];
+    if (__builtin_add_overflow(v[2], v[3], &debitIncl) || __builtin_add_overflow(v[4], v[5], &creditIncl) ||
+        __builtin_add_overflow(debitExclSum, v[2], &debitExclSum) ||
+        __builtin_add_overflow(debitInclSum, debitIncl, &debitInclSum) ||
+        __builtin_add_overflow(creditExclSum, v[4], &creditExclSum) ||
+        __builtin_add_overflow(creditInclSum, creditIncl, &creditInclSum)) {
+        return false;
+    }
+    record->debitZeinuki[slot] = debitExclSum;
+    record->debitZeikomi[slot] = debitInclSum;
+    record->creditZeinuki[slot] = creditExclSum;
+    record->creditZeikomi[slot] = creditInclSum;
+    return true;
+}
+
+// Each account's own totals of the months the condition selects, for the
+// whole company or one department.
+int AddOwnTotals(const ledger::DataScope& scope, const ledger::FindCondition& find, const StBUMONINFO* department,
+                 std::vector<StKAMOKUSUMINFO>* records)
+{
+    const bool byDepartment = department != nullptr;
+    ledger::Statement stmt(scope.db, byDepartment
+                                         ? "SELECT account, month_kind, debit_amount, debit_tax, credit_amount, "
+                                           "credit_tax FROM journal_account_total WHERE data_id = ?1 AND "
+                                           "department = ?2"
+                                         : "SELECT account, month_kind, debit_amount, debit_tax, credit_amount, "
+                                           "credit_tax FROM journal_account_total WHERE data_id = ?1");
+    if (!stmt.Valid()) {
+        return ledger::Failure(engine::kStorageError);
+    }
+    stmt.Bind(1, scope.dataId);
+    if (byDepartment) {
+        stmt.Bind(2, static_cast<std::int64_t>(department->nBumonCode));
+    }
+    int rc = 0;
+    while ((rc = stmt.Step()) == SQLITE_ROW) {
+        std::int64_t v[6] = {};
+        for (int column = 0; column < 6; ++column) {
+            if (!stmt.Integer(column, &v[column])) {
+                return ledger::BadValue("journal_account_total of data " + scope.dataId);
+            }
+        }
+        StKAMOKUSUMINFO* record = FindAccount(*records, v[0]);
+        const int slot = ledger::MonthSlot(static_cast<int>(v[1]));
+        if (record == nullptr || slot < 0) {
+            continue;  // an account missing from the chart, or a line of no month
+        }
+        const std::int64_t monthKind = v[1];
+        if (!find.Evaluate([monthKind](std::int32_t, std::int16_t) { return monthKind; })) {
+            continue;
+        }
+        if (!AddTotalsRow(v, slot, record)) {
+            return Overflow();
         }
     }
-    for (std::size_t i = 0; i < accounts.size(); ++i) {
-        if (accounts[i].info.byTotalLine != 1) {
+    return rc == SQLITE_DONE ? 0 : ledger::Failure(engine::kStorageError);
+}
+
+// The accounts below each parent: indices of the accounts that name a
+// parent, ordered by parent ID, in account order within one parent.
+class Children {
+public:
+    explicit Children(const std::vector<std::int32_t>& parents) : m_parents(parents)
+    {
+        for (std::size_t i = 0; i < parents.size(); ++i) {
+            if (parents[i] != 0) {
+                m_byParent.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+        std::stable_sort(m_byParent.begin(), m_byParent.end(),
+                         [&parents](std::uint32_t a, std::uint32_t b) { return parents[a] < parents[b]; });
+    }
+    // Appends the indices of the accounts right below the account ID.
+    void AppendBelow(std::int32_t id, std::vector<std::uint32_t>* out) const
+    {
+        const auto first = std::lower_bound(m_byParent.begin(), m_byParent.end(), id,
+                                            [this](std::uint32_t i, std::int32_t key) { return m_parents[i] < key; });
+        for (auto it = first; it != m_byParent.end() && m_parents[*it] == id; ++it) {
+            out->push_back(*it);
+        }
+    }
+
+private:
+    const std::vector<std::int32_t>& m_parents;
+    std::vector<std::uint32_t> m_byParent;
+};
+
+// Adds to each total line the own totals of every account below it. The
+// records hold the own totals until every total line is summed.
+bool AddDescendants(const std::vector<std::int32_t>& parents, std::vector<StKAMOKUSUMINFO>* records)
+{
+    const Children children(parents);
+    std::vector<std::pair<std::size_t, MonthlyTotals>> summed;  // total lines only
+    std::vector<std::uint32_t> seenBy(records->size(), 0);      // the total line (ordinal + 1) that counted it
+    std::vector<std::uint32_t> pending;
+    std::uint32_t ordinal = 0;
+    for (std::size_t i = 0; i < records->size(); ++i) {
+        const StKAMOKUSUMINFO& line = (*records)[i];
+        if (line.byTotalLine != 1) {
             continue;
         }
         // Depth-first over the accounts below; each counted once, even when
         // parent_id values form a loop.
-        std::vector<bool> seen(accounts.size(), false);
-        seen[i] = true;
-        std::vector<std::size_t> pending;
-        const std::int32_t id = accounts[i].info.nKamokuID;
-        if (const auto found = children.find(id); found != children.end()) {
-            pending = found->second;
-        }
+        ++ordinal;
+        seenBy[i] = ordinal;
+        MonthlyTotals totals = TotalsOf(line);
+        pending.clear();
+        children.AppendBelow(line.nKamokuID, &pending);
         while (!pending.empty()) {
-            const std::size_t child = pending.back();
+            const std::uint32_t child = pending.back();
             pending.pop_back();
-            if (seen[child]) {
+            if (seenBy[child] == ordinal) {
                 continue;
             }
-            seen[child] = true;
-            if (!(*totals)[i].Add(own[child])) {
+            seenBy[child] = ordinal;
+            if (!totals.Add(TotalsOf((*records)[child]))) {
                 return false;
             }
-            const std::int32_t childId = accounts[child].info.nKamokuID;
-            if (const auto found = children.find(childId); found != children.end()) {
-                pending.insert(pending.end(), found->second.begin(), found->second.end());
-            }
+            children.AppendBelow((*records)[child].nKamokuID, &pending);
         }
+        summed.emplace_back(i, totals);
+    }
+    for (const auto& [index, totals] : summed) {
+        StoreTotals(totals, &(*records)[index]);
     }
     return true;
 }
@@ -106,78 +251,18 @@ int ClRuleKamoku::MoveReady(int /*baseSumType*/, int /*departmentSumType*/, int 
     if (const int code = ledger::OpenScope(m_strDataID, &scope); code != 0) {
         return code;
     }
-    std::vector<ledger::AccountRow> accounts;
-    if (const int code = ledger::ReadAccounts(scope, &accounts); code != 0) {
+    std::vector<StKAMOKUSUMINFO> records;
+    std::vector<std::int32_t> parents;
+    if (const int code = ReadAccountRecords(scope, &records, &parents); code != 0) {
         return code;
     }
-    std::unordered_map<std::int32_t, std::size_t> indexOf;
-    for (std::size_t i = 0; i < accounts.size(); ++i) {
-        const std::int32_t id = accounts[i].info.nKamokuID;  // a packed field binds no reference
-        indexOf.emplace(id, i);
+    if (const int code = AddOwnTotals(scope, find, department, &records); code != 0) {
+        return code;
     }
-
-    const bool byDepartment = department != nullptr;
-    ledger::Statement stmt(scope.db, byDepartment
-                                         ? "SELECT account, month_kind, debit_amount, debit_tax, credit_amount, "
-                                           "credit_tax FROM journal_account_total WHERE data_id = ?1 AND "
-                                           "department = ?2"
-                                         : "SELECT account, month_kind, debit_amount, debit_tax, credit_amount, "
-                                           "credit_tax FROM journal_account_total WHERE data_id = ?1");
-    if (!stmt.Valid()) {
-        return ledger::Failure(engine::kStorageError);
-    }
-    stmt.Bind(1, scope.dataId);
-    if (byDepartment) {
-        stmt.Bind(2, static_cast<std::int64_t>(department->nBumonCode));
-    }
-    std::vector<MonthlyTotals> own(accounts.size());
-    int rc = 0;
-    while ((rc = stmt.Step()) == SQLITE_ROW) {
-        std::int64_t v[6] = {};
-        for (int column = 0; column < 6; ++column) {
-            if (!stmt.Integer(column, &v[column])) {
-                return ledger::BadValue("journal_account_total of data " + scope.dataId);
-            }
-        }
-        const auto account = indexOf.find(static_cast<std::int32_t>(v[0]));
-        const int slot = ledger::MonthSlot(static_cast<int>(v[1]));
-        if (account == indexOf.end() || v[0] != account->first || slot < 0) {
-            continue;  // an account missing from the chart, or a line of no month
-        }
-        const std::int64_t monthKind = v[1];
-        if (!find.Evaluate([monthKind](std::int32_t, std::int16_t) { return monthKind; })) {
-            continue;
-        }
-        MonthlyTotals& totals = own[account->second];
-        std::int64_t debitIncl = 0;
-        std::int64_t creditIncl = 0;
-        if (__builtin_add_overflow(v[2], v[3], &debitIncl) || __builtin_add_overflow(v[4], v[5], &creditIncl) ||
-            __builtin_add_overflow(totals.debitExcl[slot], v[2], &totals.debitExcl[slot]) ||
-            __builtin_add_overflow(totals.debitIncl[slot], debitIncl, &totals.debitIncl[slot]) ||
-            __builtin_add_overflow(totals.creditExcl[slot], v[4], &totals.creditExcl[slot]) ||
-            __builtin_add_overflow(totals.creditIncl[slot], creditIncl, &totals.creditIncl[slot])) {
-            return Overflow();
-        }
-    }
-    if (rc != SQLITE_DONE) {
-        return ledger::Failure(engine::kStorageError);
-    }
-    std::vector<MonthlyTotals> totals = own;
-    if (!AddDescendants(accounts, own, &totals)) {
+    if (!AddDescendants(parents, &records)) {
         return Overflow();
     }
-
-    std::vector<StKAMOKUSUMINFO>& records = m_walk.Records();
-    records.resize(accounts.size());
-    for (std::size_t i = 0; i < accounts.size(); ++i) {
-        StKAMOKUSUMINFO& record = records[i];
-        std::memset(&record, 0, sizeof record);
-        ledger::FillKamokuSum(accounts[i], &record);
-        std::memcpy(record.debitZeinuki, totals[i].debitExcl, sizeof totals[i].debitExcl);
-        std::memcpy(record.debitZeikomi, totals[i].debitIncl, sizeof totals[i].debitIncl);
-        std::memcpy(record.creditZeinuki, totals[i].creditExcl, sizeof totals[i].creditExcl);
-        std::memcpy(record.creditZeikomi, totals[i].creditIncl, sizeof totals[i].creditIncl);
-    }
+    m_walk.Records() = std::move(records);
     m_walk.MarkReady();
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "engine/ClSetKamoku.h"
 
 #include <new>
-#include <vector>
 
 #include "engine/EngineTypes.h"
 #include "ledger/AccountRows.h"
@@ -33,12 +32,19 @@ int ClSetKamoku::ReadyCursor(ClCursor* cursor)
     if (const int code = ledger::OpenScope(m_strDataID, &scope); code != 0) {
         return cursor->endCode = code;
     }
-    std::vector<ledger::AccountRow> accounts;
-    if (const int code = ledger::ReadAccounts(scope, &accounts); code != 0) {
+    // Straight into the cursor: a chart is held once, as the records it hands out.
+    std::size_t count = 0;
+    if (const int code = ledger::CountAccounts(scope, &count); code != 0) {
         return cursor->endCode = code;
     }
-    for (const ledger::AccountRow& account : accounts) {
+    cursor->Reserve<StKAMOKUINFO>(count);
+    const int code = ledger::ForEachAccount(scope, [cursor](const ledger::AccountRow& account) {
         cursor->Append(account.info);
+        return 0;
+    });
+    if (code != 0) {
+        cursor->records.clear();
+        return cursor->endCode = code;
     }
     return 0;
 }

@@ -9,7 +9,10 @@
 #include "engine/EngineTypes.h"
 
 struct ClCursor {
-    std::vector<std::vector<unsigned char>> records;  // each one record's bytes
+    // The records' bytes one after another, all records of one type: a
+    // walk over a million accounts holds their records and no more.
+    std::vector<unsigned char> records;
+    std::size_t recordSize = 0;
     std::size_t position = 0;
     bool ready = false;
     // What the walk answers after the last record: kEndOfData, or the code
@@ -19,11 +22,19 @@ struct ClCursor {
     // (a cursor made ready again and again without a walk costs nothing).
     bool deferred = false;
 
+    // Room for count records, for a set that knows how many it reads.
+    template <typename Record>
+    void Reserve(std::size_t count)
+    {
+        records.reserve(count * sizeof(Record));
+    }
+
     template <typename Record>
     void Append(const Record& record)
     {
         const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
-        records.emplace_back(bytes, bytes + sizeof record);
+        recordSize = sizeof record;
+        records.insert(records.end(), bytes, bytes + sizeof record);
     }
 
     // Copies the next record; 0, or the end code.
@@ -33,13 +44,13 @@ struct ClCursor {
         if (!ready) {
             return engine::kInvalidArgument;
         }
-        if (position >= records.size()) {
+        if (recordSize == 0 || position >= records.size() / recordSize) {
             return endCode;
         }
-        if (records[position].size() != sizeof *record) {
+        if (recordSize != sizeof *record) {
             return engine::kInvalidArgument;
         }
-        std::memcpy(record, records[position++].data(), sizeof *record);
+        std::memcpy(record, records.data() + position++ * recordSize, sizeof *record);
         return 0;
     }
 };

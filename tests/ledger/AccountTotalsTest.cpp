@@ -45,14 +45,14 @@ protected:
         AddLine(7, 20250410, {.account = 20, .amount = Yen(5)}, {.account = 1, .amount = Yen(5)});
     }
 
-    std::map<int, StKAMOKUSUMINFO> Totals(StFINDINFO* condition, StBUMONINFO* department)
+    std::map<int, StKAMOKUSUMINFO> Totals(StFINDINFO* condition, StBUMONINFO* department, int accounts = 8)
     {
         ClRuleKamoku rule;
         rule.SetCurDataID("D1");
         EXPECT_EQ(rule.MoveReady(1, department != nullptr ? 4 : 0, 0, condition, department, 0), 0);
         int count = 0;
         EXPECT_EQ(rule.GetSumCount(&count), 0);
-        EXPECT_EQ(count, 8);
+        EXPECT_EQ(count, accounts);
         EXPECT_EQ(rule.SetMovePos(0), 0);
         std::map<int, StKAMOKUSUMINFO> totals;
         StKAMOKUSUMINFO record{};
@@ -116,6 +116,23 @@ TEST_F(AccountTotalsTest, MonthlySidesAndTotalLines)
     EXPECT_EQ(Val(excluded.dwClassCode), 0x40440040u);
     EXPECT_EQ(Val(totals.at(10).byTotalLine), 1);
     EXPECT_EQ(Val(totals.at(11).byTotalLine), 0);
+}
+
+TEST_F(AccountTotalsTest, AnAccountBetweenATotalLineAndTheAccountsBelowKeepsItsOwnTotals)
+{
+    // 40, a total line, above 41, no total line, above 42: the total line
+    // holds all three, 41 its own postings only.
+    AddAccount(40, "701", 0x40884400, 1);
+    AddAccount(41, "702", 0x20200000, 0, 40);
+    AddAccount(42, "703", 0x20200040, 0, 41);
+    AddLine(8, 20250410, {.account = 42, .amount = Yen(30)}, {.account = 1, .amount = Yen(30)});
+    AddLine(9, 20250410, {.account = 41, .amount = Yen(4)}, {.account = 1, .amount = Yen(4)});
+    AddLine(10, 20250520, {.account = 40, .amount = Yen(2)}, {.account = 1, .amount = Yen(2)});
+    const std::map<int, StKAMOKUSUMINFO> totals = Totals(nullptr, nullptr, 11);
+    EXPECT_EQ(Nonzero(totals.at(42).debitZeinuki), (Slots{{1, 30}}));
+    EXPECT_EQ(Nonzero(totals.at(41).debitZeinuki), (Slots{{1, 4}}));
+    EXPECT_EQ(Nonzero(totals.at(40).debitZeinuki), (Slots{{1, 34}, {2, 2}}));
+    EXPECT_EQ(Nonzero(totals.at(10).debitZeinuki), (Slots{{1, 100}, {2, 50}, {13, 7}, {14, 3}}));
 }
 
 TEST_F(AccountTotalsTest, OneDepartmentAndThePeriodCondition)
