@@ -18,7 +18,7 @@ scripts/install-deps.sh clang libclang-rt-14-dev python3 libc-bin cmake ninja-bu
 
 OUT=$ROOT/build-fuzz
 python3 fuzz/clang/escape_literals.py "$ROOT" "$OUT/src" \
-  app dialog savedreturn aggregation xml report platform -platform/qt ledger resources engine fuzz
+  app dialog savedreturn aggregation xml report platform -platform/qt -platform/choice ledger tools/ledger resources engine fuzz
 cmake -S fuzz/clang -B "$OUT/build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAXBRIDGE_ESCAPED_ROOT="$OUT/src" >/dev/null
 cmake --build "$OUT/build" -j 2

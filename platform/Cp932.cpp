@@ -51,16 +51,35 @@ ConverterPtr OpenConverter(bool strict)
     return U_SUCCESS(status) ? std::move(converter) : nullptr;
 }
 
+// The calling thread's converter of the kind asked for, reset for a new
+// text. Opening a converter looks its name up in ICU's tables, which costs
+// more than converting a short name; a run converts one name per account, so
+// each thread keeps one strict and one lossy converter for its lifetime.
+// Null when ICU cannot open one.
+UConverter* ThreadConverter(bool strict)
+{
+    thread_local ConverterPtr strictConverter;
+    thread_local ConverterPtr lossyConverter;
+    ConverterPtr& converter = strict ? strictConverter : lossyConverter;
+    if (!converter) {
+        converter = OpenConverter(strict);
+    }
+    if (converter) {
+        ucnv_reset(converter.get());
+    }
+    return converter.get();
+}
+
 std::optional<std::u16string> SjisToUtf16(std::string_view sjis, bool strict)
 {
-    ConverterPtr converter = OpenConverter(strict);
-    if (!converter || sjis.size() > static_cast<std::size_t>(INT32_MAX / 2)) {
+    UConverter* converter = ThreadConverter(strict);
+    if (converter == nullptr || sjis.size() > static_cast<std::size_t>(INT32_MAX / 2)) {
         return std::nullopt;
     }
     // A Shift_JIS byte never yields more than one UTF-16 unit.
     std::u16string out(sjis.size() + 1, u'\0');
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(out.data()),
+    const int32_t n = ucnv_toUChars(converter, reinterpret_cast<UChar*>(out.data()),
                                     static_cast<int32_t>(out.size()), sjis.data(),
                                     static_cast<int32_t>(sjis.size()), &status);
     if (U_FAILURE(status)) {
@@ -72,13 +91,13 @@ std::optional<std::u16string> SjisToUtf16(std::string_view sjis, bool strict)
 
 std::optional<std::string> Utf16ToSjis(std::u16string_view utf16)
 {
-    ConverterPtr converter = OpenConverter(true);
-    if (!converter || utf16.size() > static_cast<std::size_t>(INT32_MAX / 2)) {
+    UConverter* converter = ThreadConverter(true);
+    if (converter == nullptr || utf16.size() > static_cast<std::size_t>(INT32_MAX / 2)) {
         return std::nullopt;
     }
     std::string out(utf16.size() * 2 + 1, '\0');
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = ucnv_fromUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()),
+    const int32_t n = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
                                       reinterpret_cast<const UChar*>(utf16.data()),
                                       static_cast<int32_t>(utf16.size()), &status);
     if (U_FAILURE(status)) {

@@ -65,6 +65,10 @@ TEST(Cp932, UndecodableBytesAreRefusedOrShownAsReplacement)
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         EXPECT_EQ(cp932::ToUtf8(text), std::nullopt);
+        // Converters are kept between texts: nothing of a refused text
+        // (a lead byte waiting for its second byte) reaches the next one.
+        EXPECT_EQ(cp932::ToUtf8("\x40\x83\x41"), U8(u8"@ア"));
+        EXPECT_EQ(cp932::FromUtf8(U8(u8"ア")), "\x83\x41");
     }
     EXPECT_EQ(cp932::ToUtf8Lossy("A\x82"), U8(u8"A\uFFFD"));
     EXPECT_EQ(cp932::ToUtf8Lossy("消費税"), U8(u8"消費税"));
