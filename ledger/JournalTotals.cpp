@@ -256,8 +256,8 @@ std::string TriggersSql()
     // another line's key) would leave the totals without a delete trigger
     // firing; such statements are refused, so that the totals never go wrong.
     sql += "CREATE TRIGGER journal_key_insert BEFORE INSERT ON journal WHEN EXISTS (SELECT 1 FROM journal WHERE "
-           "data_id = NEW.data_id AND line_no = NEW.line_no) BEGIN SELECT RAISE(ABORT, 'the journal line exists "
-           "already: change it with UPDATE, or DELETE it first'); END;\n";
+           "data_id = NEW.data_id AND line_no = NEW.line_no) BEGIN SELECT RAISE(ABORT, '" +
+           std::string(kJournalLineExists) + "'); END;\n";
     sql += "CREATE TRIGGER journal_key_update BEFORE UPDATE OF data_id, line_no ON journal WHEN (NEW.data_id IS NOT "
            "OLD.data_id OR NEW.line_no IS NOT OLD.line_no) AND EXISTS (SELECT 1 FROM journal WHERE data_id = "
            "NEW.data_id AND line_no = NEW.line_no) BEGIN SELECT RAISE(ABORT, 'the journal line exists already: "

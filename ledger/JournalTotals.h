@@ -28,6 +28,11 @@ struct sqlite3;
 
 namespace ledger {
 
+// What an insert onto a journal line that exists already is told, by the
+// journal's trigger and by a bulk writer that inserts without it.
+inline constexpr const char* kJournalLineExists =
+    "the journal line exists already: change it with UPDATE, or DELETE it first";
+
 // Places of the period values in a month-kind expression: SQL texts, either
 // columns of journal_period or bound parameters.
 struct PeriodSql {

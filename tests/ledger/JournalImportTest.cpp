@@ -80,7 +80,10 @@ TEST_F(JournalImportTest, BadRowsAreNamedAndNothingIsImported)
     }
     EXPECT_NE(result.errors[0].find("20250431"), std::string::npos);
     EXPECT_NE(result.errors[1].find("no account with the code, id or name \"9\""), std::string::npos);
-    EXPECT_NE(result.errors[8].find("exists already"), std::string::npos);
+    // The same words as an insert through SQL gets, although the import
+    // writes without the journal's triggers.
+    EXPECT_EQ(result.errors[8],
+              "line 8: journal line 7: the journal line exists already: change it with UPDATE, or DELETE it first");
     EXPECT_EQ(Rows("SELECT count(*) FROM journal"), "1|\n");
     EXPECT_EQ(Rows("SELECT sum(lines) FROM journal_line_total"), "1|\n");
 

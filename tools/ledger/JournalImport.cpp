@@ -13,15 +13,15 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "tools/ledger/CsvFile.h"
-#include "tools/ledger/CsvTable.h"
 #include "ledger/Connection.h"
 #include "ledger/JournalTotals.h"
 #include "ledger/JournalTotalsBatch.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/Statement.h"
-#include "ledger/Transaction.h"
 #include "ledger/TaxClassTable.h"
+#include "ledger/Transaction.h"
+#include "tools/ledger/CsvFile.h"
+#include "tools/ledger/CsvTable.h"
 
 namespace ledger {
 
@@ -354,7 +354,7 @@ public:
             // earlier in the file).
             const bool exists = sqlite3_extended_errcode(m_db) == SQLITE_CONSTRAINT_PRIMARYKEY;
             Error(lineNo, "journal line " + std::to_string(values[kLineNo]) + ": " +
-                              (exists ? std::string("the journal line exists already") : sqlite3_errmsg(m_db)));
+                              (exists ? std::string(kJournalLineExists) : sqlite3_errmsg(m_db)));
             return;
         }
         ++m_result->imported;
