@@ -33,6 +33,11 @@ std::string Connection::Message() const
     return m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
 }
 
+sqlite3* Connection::Release()
+{
+    return std::exchange(m_db, nullptr);
+}
+
 void Connection::Close()
 {
     sqlite3_close_v2(std::exchange(m_db, nullptr));

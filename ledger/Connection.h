@@ -30,6 +30,9 @@ public:
     std::string Message() const;
     // Closes the handle now (sqlite3_close_v2); the object is empty after.
     void Close();
+    // Hands the handle over to a caller that keeps it beyond this object
+    // (the engine's session connection); the object is empty after.
+    sqlite3* Release();
 
 private:
     sqlite3* m_db = nullptr;

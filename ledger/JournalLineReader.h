@@ -77,7 +77,10 @@ private:
     };
 
     struct Worker {
-        // The worker thread's own.
+        // The worker thread's own. The statement is finalized by hand: on the
+        // worker's thread when it ends, else after the thread was joined
+        // (ledger::Statement records failures in the engine session's
+        // detail, which only the engine's thread may touch).
         SpanReader* conn = nullptr;
         sqlite3_stmt* stmt = nullptr;
         // Shared, under the reader's mutex.

@@ -1,6 +1,9 @@
 #include "ledger/LedgerSchema.h"
 
+#include "ledger/Connection.h"
 #include "ledger/JournalTotals.h"
+#include "ledger/Statement.h"
+#include "ledger/Transaction.h"
 
 #include <sqlite3.h>
 
@@ -167,33 +170,28 @@ int ReadColumns(sqlite3* db, const char* table, std::vector<ColumnShape>* column
 {
     columns->clear();
     *strict = false;
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT strict FROM pragma_table_list WHERE schema = 'main' AND name = ?1", -1,
-                                &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        return rc;
+    {
+        Statement list(db, "SELECT strict FROM pragma_table_list WHERE schema = 'main' AND name = ?1");
+        if (!list.Valid()) {
+            return sqlite3_errcode(db);
+        }
+        list.Bind(1, std::string_view(table));
+        const int rc = list.Step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            return rc;
+        }
+        *strict = rc == SQLITE_ROW && list.Int64(0) != 0;
     }
-    sqlite3_bind_text(stmt, 1, table, -1, SQLITE_STATIC);
-    rc = sqlite3_step(stmt);
-    *strict = rc == SQLITE_ROW && sqlite3_column_int(stmt, 0) != 0;
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        return rc;
+    Statement info(db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info(?1)");
+    if (!info.Valid()) {
+        return sqlite3_errcode(db);
     }
-    rc = sqlite3_prepare_v2(db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info(?1)", -1, &stmt,
-                            nullptr);
-    if (rc != SQLITE_OK) {
-        return rc;
+    info.Bind(1, std::string_view(table));
+    int rc = SQLITE_OK;
+    while ((rc = info.Step()) == SQLITE_ROW) {
+        columns->push_back({std::string(info.Text(0)), std::string(info.Text(1)), info.Int64(2) != 0,
+                            static_cast<int>(info.Int64(3))});
     }
-    sqlite3_bind_text(stmt, 1, table, -1, SQLITE_STATIC);
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const auto text = [stmt](int column) {
-            const unsigned char* value = sqlite3_column_text(stmt, column);
-            return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string();
-        };
-        columns->push_back({text(0), text(1), sqlite3_column_int(stmt, 2) != 0, sqlite3_column_int(stmt, 3)});
-    }
-    sqlite3_finalize(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
@@ -240,30 +238,33 @@ int CreateSchema(sqlite3* db)
 
 int UpgradeSchema(sqlite3* db)
 {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        return rc;
+    int version = 0;
+    {
+        Statement userVersion(db, "PRAGMA user_version");
+        if (!userVersion.Valid()) {
+            return sqlite3_errcode(db);
+        }
+        version = userVersion.Step() == SQLITE_ROW ? static_cast<int>(userVersion.Int64(0)) : 0;
     }
-    const int version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
-    sqlite3_finalize(stmt);
     if (version >= kSchemaVersion) {
         return SQLITE_OK;
     }
-    rc = Exec(db, "BEGIN IMMEDIATE");
+    Transaction transaction(db);
+    int rc = transaction.Begin();
     if (rc != SQLITE_OK) {
         return rc;
     }
     // Another process may have upgraded the file meanwhile: each step looks
     // at what is there.
-    rc = sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('journal') WHERE name = 'memo'", -1, &stmt,
-                            nullptr);
     bool hasMemo = false;
-    if (rc == SQLITE_OK) {
-        hasMemo = sqlite3_step(stmt) == SQLITE_ROW;
-        sqlite3_finalize(stmt);
+    {
+        Statement memo(db, "SELECT 1 FROM pragma_table_info('journal') WHERE name = 'memo'");
+        if (!memo.Valid()) {
+            return sqlite3_errcode(db);
+        }
+        hasMemo = memo.Step() == SQLITE_ROW;
     }
-    if (rc == SQLITE_OK && !hasMemo) {
+    if (!hasMemo) {
         rc = Exec(db, "ALTER TABLE journal ADD COLUMN memo TEXT NOT NULL DEFAULT ''");
     }
     if (rc == SQLITE_OK) {
@@ -272,21 +273,17 @@ int UpgradeSchema(sqlite3* db)
     if (rc == SQLITE_OK) {
         rc = Exec(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     }
-    if (rc != SQLITE_OK) {
-        Exec(db, "ROLLBACK");
-        return rc;
-    }
-    return Exec(db, "COMMIT");
+    return rc == SQLITE_OK ? transaction.Commit() : rc;
 }
 
 int CheckLedgerColumns(sqlite3* db, std::string* problem)
 {
     problem->clear();
     // The tables as this engine creates them, to compare with.
-    sqlite3* reference = nullptr;
-    int rc = sqlite3_open_v2(":memory:", &reference, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+    Connection reference;
+    int rc = reference.Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
     if (rc == SQLITE_OK) {
-        rc = Exec(reference, kSchemaSql);
+        rc = Exec(reference.Get(), kSchemaSql);
     }
     for (std::size_t t = 0; rc == SQLITE_OK && t < std::size(kCoreTables) && problem->empty(); ++t) {
         const char* table = kCoreTables[t];
@@ -294,7 +291,7 @@ int CheckLedgerColumns(sqlite3* db, std::string* problem)
         std::vector<ColumnShape> found;
         bool wantedStrict = false;
         bool strict = false;
-        rc = ReadColumns(reference, table, &wanted, &wantedStrict);
+        rc = ReadColumns(reference.Get(), table, &wanted, &wantedStrict);
         if (rc == SQLITE_OK) {
             rc = ReadColumns(db, table, &found, &strict);
         }
@@ -325,7 +322,6 @@ int CheckLedgerColumns(sqlite3* db, std::string* problem)
             *problem = std::string(table) + " has not the key " + KeyOf(wanted);
         }
     }
-    sqlite3_close(reference);
     if (rc != SQLITE_OK) {
         return rc;
     }
@@ -335,28 +331,23 @@ int CheckLedgerColumns(sqlite3* db, std::string* problem)
 int CheckLedgerTables(sqlite3* db, std::string* missingTable)
 {
     missingTable->clear();
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", -1, &stmt,
-                                nullptr);
-    if (rc != SQLITE_OK) {
-        return rc;
+    Statement exists(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+    if (!exists.Valid()) {
+        return sqlite3_errcode(db);
     }
     for (const char* table : kCoreTables) {
-        sqlite3_reset(stmt);
-        sqlite3_bind_text(stmt, 1, table, -1, SQLITE_STATIC);
-        rc = sqlite3_step(stmt);
+        exists.Reset();
+        exists.Bind(1, std::string_view(table));
+        const int rc = exists.Step();
         if (rc == SQLITE_DONE) {
             *missingTable = table;
-            rc = SQLITE_NOTFOUND;
-            break;
+            return SQLITE_NOTFOUND;
         }
         if (rc != SQLITE_ROW) {
-            break;
+            return rc;
         }
-        rc = SQLITE_OK;
     }
-    sqlite3_finalize(stmt);
-    return rc;
+    return SQLITE_OK;
 }
 
 }  // namespace ledger

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "engine/EngineTypes.h"
+#include "ledger/Connection.h"
 #include "ledger/JournalLineBatch.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/ReadSpan.h"
@@ -14,6 +15,9 @@ namespace ledger {
 namespace {
 
 struct SessionState {
+    // The engine's connection, from OpenDatabase to CloseDatabase (the
+    // engine's Initiate and Terminate); closed only there, so that its end
+    // never depends on the order static objects are destroyed at exit.
     sqlite3* db = nullptr;
     int busyWaitedMs = 0;      // time this connection has waited for other writers
     std::uint64_t serial = 0;  // counts the connections opened
@@ -84,11 +88,11 @@ int OpenDatabase(const std::string& hostPath, std::string* userMessage)
         *userMessage = "台帳ファイルが見つかりません。\n" + shown;
         return Failure(engine::kBadLedger, "ledger file not found: " + hostPath);
     }
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Connection connection;
+    const int rc = connection.Open(hostPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    sqlite3* const db = connection.Get();
     if (rc != SQLITE_OK) {
         const std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close(db);
         *userMessage = "台帳ファイルを開けません。\n" + shown;
         return Failure(engine::kBadLedger, reason);
     }
@@ -99,7 +103,6 @@ int OpenDatabase(const std::string& hostPath, std::string* userMessage)
     const int check = CheckLedgerTables(db, &missingTable);
     if (check != 0) {
         const std::string reason = sqlite3_errmsg(db);
-        sqlite3_close(db);
         if (check == SQLITE_NOTADB) {
             *userMessage = "指定されたファイルは台帳ではありません（データベースではありません）。\n" + shown;
         } else if (!missingTable.empty()) {
@@ -112,18 +115,16 @@ int OpenDatabase(const std::string& hostPath, std::string* userMessage)
     std::string problem;
     if (CheckLedgerColumns(db, &problem) != SQLITE_OK) {
         const std::string reason = problem.empty() ? sqlite3_errmsg(db) : problem;
-        sqlite3_close(db);
         *userMessage = problem.empty() ? "台帳ファイルを読めません。\n" + shown
                                        : "台帳の表の形式が正しくありません（" + problem + "）。\n" + shown;
         return Failure(engine::kBadLedger, problem.empty() ? reason : "the ledger's tables are not as made: " + problem);
     }
     if (UpgradeSchema(db) != SQLITE_OK || RegisterJournalLineBatch(db, nullptr) != SQLITE_OK) {
         const std::string reason = sqlite3_errmsg(db);
-        sqlite3_close(db);
         *userMessage = "台帳ファイルを現在の形式に更新できません。\n" + shown;
         return Failure(engine::kBadLedger, "cannot upgrade the ledger: " + reason);
     }
-    State().db = db;
+    State().db = connection.Release();
     ++State().serial;
     return 0;
 }

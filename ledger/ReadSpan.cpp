@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "engine/EngineTypes.h"
+#include "ledger/Connection.h"
 #include "ledger/LedgerSession.h"
+#include "ledger/Statement.h"
 
 namespace ledger {
 
@@ -27,6 +29,11 @@ struct SpanState {
     std::vector<std::unique_ptr<SpanReader>> orphans;
     // The check of the span's state for damage: its connection, its thread
     // and, once the thread ended, its verdict ("ok" or what is damaged).
+    // The connection is closed by EndCheck after its thread was stopped or
+    // joined, never by an owner object that could close it under the
+    // thread; its statement is finalized on that thread by hand, since
+    // ledger::Statement records failures in the engine session's detail,
+    // which only the engine's thread may touch.
     sqlite3* checkDb = nullptr;
     std::thread checker;
     int checkRc = SQLITE_OK;
@@ -162,16 +169,17 @@ public:
     int Take(const char* file, bool* taken)
     {
         *taken = false;
-        if (sqlite3_open_v2(file, &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        if (m_db.Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
+            m_db.Close();
             return SQLITE_OK;  // cannot be opened for writing: no gate
         }
-        UseSessionWait(m_db);
-        const int rc = Exec(m_db, "BEGIN IMMEDIATE");
-        if (rc == SQLITE_READONLY || (rc == SQLITE_OK && sqlite3_db_readonly(m_db, "main") == 1)) {
+        UseSessionWait(m_db.Get());
+        const int rc = Exec(m_db.Get(), "BEGIN IMMEDIATE");
+        if (rc == SQLITE_READONLY || (rc == SQLITE_OK && sqlite3_db_readonly(m_db.Get(), "main") == 1)) {
             return SQLITE_OK;
         }
         if (rc != SQLITE_OK) {
-            SetFailureDetail(std::string("cannot begin reading the ledger: ") + sqlite3_errmsg(m_db));
+            SetFailureDetail(std::string("cannot begin reading the ledger: ") + sqlite3_errmsg(m_db.Get()));
             return rc;
         }
         *taken = true;
@@ -179,27 +187,19 @@ public:
     }
     ~Gate()
     {
-        if (m_db != nullptr) {
-            Exec(m_db, "ROLLBACK");
-            sqlite3_close_v2(m_db);
+        if (m_db) {
+            Exec(m_db.Get(), "ROLLBACK");
         }
     }
 
 private:
-    sqlite3* m_db = nullptr;
+    Connection m_db;
 };
 
 bool WriteAheadLog(sqlite3* db)
 {
-    sqlite3_stmt* stmt = nullptr;
-    bool wal = false;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW) {
-        const unsigned char* mode = sqlite3_column_text(stmt, 0);
-        wal = mode != nullptr && std::string(reinterpret_cast<const char*>(mode)) == "wal";
-    }
-    sqlite3_finalize(stmt);
-    return wal;
+    Statement mode(db, "PRAGMA journal_mode");
+    return mode.Valid() && mode.Step() == SQLITE_ROW && mode.Text(0) == "wal";
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ struct sqlite3;
 namespace ledger {
 
 // A read-only connection of the span, lent to one walk worker at a time.
+// The span closes it when the span ends, or, when a worker still has it
+// then, when the worker gives it back (ReturnSpanReaders): its lifetime
+// follows the workers' threads, not a scope, so it is no owner object.
 struct SpanReader {
     sqlite3* db = nullptr;
     JournalLineBatch fill;                  // what the walk's query hands over
