@@ -40,6 +40,34 @@ std::vector<const typename Map::value_type*> InKeyOrder(const Map& map)
     return entries;
 }
 
+// Adds each entry's sums to its row of a totals table, in key order: sql
+// binds the data identifier as ?1, then the key's parts, then the sums.
+template <typename Map>
+int UpsertTotals(sqlite3* db, const std::string& dataId, const std::string& sql, const Map& totals)
+{
+    Statement insert(db, sql.c_str());
+    if (!insert.Valid()) {
+        return SQLITE_ERROR;
+    }
+    insert.Bind(1, dataId);
+    for (const auto* entry : InKeyOrder(totals)) {
+        const auto& [key, sums] = *entry;
+        insert.Reset();
+        int index = 2;
+        for (const std::int64_t part : key) {
+            insert.Bind(index++, part);
+        }
+        for (const std::int64_t sum : sums) {
+            insert.Bind(index++, sum);
+        }
+        const int rc = insert.Step();
+        if (rc != SQLITE_DONE) {
+            return rc;
+        }
+    }
+    return SQLITE_OK;
+}
+
 }  // namespace
 
 JournalTotalsBatch::JournalTotalsBatch(sqlite3* db, std::string dataId)
@@ -105,81 +133,38 @@ int JournalTotalsBatch::Add(const JournalLineValues& line)
     return fits ? SQLITE_OK : SQLITE_RANGE;
 }
 
-int JournalTotalsBatch::WriteSides(const std::string& sql, const TotalsByKey<3, SideTotals>& totals)
-{
-    Statement insert(m_db, sql.c_str());
-    if (!insert.Valid()) {
-        return SQLITE_ERROR;
-    }
-    insert.Bind(1, m_dataId);
-    for (const auto* entry : InKeyOrder(totals)) {
-        const auto& [key, sums] = *entry;
-        insert.Reset();
-        for (std::size_t i = 0; i < key.size(); ++i) {
-            insert.Bind(static_cast<int>(i + 2), key[i]);
-        }
-        for (std::size_t i = 0; i < sums.size(); ++i) {
-            insert.Bind(static_cast<int>(i + 5), sums[i]);
-        }
-        const int rc = insert.Step();
-        if (rc != SQLITE_DONE) {
-            return rc;
-        }
-    }
-    return SQLITE_OK;
-}
-
 int JournalTotalsBatch::Write()
 {
-    constexpr const char* kSidesUpdate =
+    const std::string sidesUpdate =
         " ON CONFLICT DO UPDATE SET debit_amount = debit_amount + excluded.debit_amount, debit_tax = debit_tax + "
         "excluded.debit_tax, debit_sides = debit_sides + excluded.debit_sides, credit_amount = credit_amount + "
         "excluded.credit_amount, credit_tax = credit_tax + excluded.credit_tax, credit_sides = credit_sides + "
         "excluded.credit_sides";
-    int rc = WriteSides((std::string("INSERT INTO journal_account_total (data_id, department, account, month_kind, "
-                                     "debit_amount, debit_tax, debit_sides, credit_amount, credit_tax, credit_sides) "
-                                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)") +
-                         kSidesUpdate),
-                        m_accounts);
+    const std::string accountsSql =
+        "INSERT INTO journal_account_total (data_id, department, account, month_kind, debit_amount, debit_tax, "
+        "debit_sides, credit_amount, credit_tax, credit_sides) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)" +
+        sidesUpdate;
+    const std::string taxesSql =
+        "INSERT INTO journal_tax_total (data_id, rate, account, month_kind, debit_amount, debit_tax, debit_sides, "
+        "credit_amount, credit_tax, credit_sides) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)" +
+        sidesUpdate;
+    const std::string linesSql =
+        "INSERT INTO journal_line_total (data_id, debit_tax_class, debit_rate, debit_business_type, "
+        "credit_tax_class, credit_rate, credit_business_type, month_kind, lines, debit_amount, debit_tax, "
+        "credit_amount, credit_tax, debit_five_percent, credit_five_percent) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+        "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15) ON CONFLICT DO UPDATE SET lines = lines + excluded.lines, "
+        "debit_amount = debit_amount + excluded.debit_amount, debit_tax = debit_tax + excluded.debit_tax, "
+        "credit_amount = credit_amount + excluded.credit_amount, credit_tax = credit_tax + excluded.credit_tax, "
+        "debit_five_percent = debit_five_percent + excluded.debit_five_percent, credit_five_percent = "
+        "credit_five_percent + excluded.credit_five_percent";
+    int rc = UpsertTotals(m_db, m_dataId, accountsSql, m_accounts);
     if (rc == SQLITE_OK) {
-        rc = WriteSides((std::string("INSERT INTO journal_tax_total (data_id, rate, account, month_kind, "
-                                     "debit_amount, debit_tax, debit_sides, credit_amount, credit_tax, credit_sides) "
-                                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)") +
-                         kSidesUpdate),
-                        m_taxes);
+        rc = UpsertTotals(m_db, m_dataId, taxesSql, m_taxes);
     }
-    if (rc != SQLITE_OK) {
-        return rc;
+    if (rc == SQLITE_OK) {
+        rc = UpsertTotals(m_db, m_dataId, linesSql, m_lines);
     }
-    Statement insert(m_db,
-                     "INSERT INTO journal_line_total (data_id, debit_tax_class, debit_rate, debit_business_type, "
-                     "credit_tax_class, credit_rate, credit_business_type, month_kind, lines, debit_amount, "
-                     "debit_tax, credit_amount, credit_tax, debit_five_percent, credit_five_percent) VALUES (?1, ?2, "
-                     "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15) ON CONFLICT DO UPDATE SET lines = "
-                     "lines + excluded.lines, debit_amount = debit_amount + excluded.debit_amount, debit_tax = "
-                     "debit_tax + excluded.debit_tax, credit_amount = credit_amount + excluded.credit_amount, "
-                     "credit_tax = credit_tax + excluded.credit_tax, debit_five_percent = debit_five_percent + "
-                     "excluded.debit_five_percent, credit_five_percent = credit_five_percent + "
-                     "excluded.credit_five_percent");
-    if (!insert.Valid()) {
-        return SQLITE_ERROR;
-    }
-    insert.Bind(1, m_dataId);
-    for (const auto* entry : InKeyOrder(m_lines)) {
-        const auto& [key, sums] = *entry;
-        insert.Reset();
-        for (std::size_t i = 0; i < key.size(); ++i) {
-            insert.Bind(static_cast<int>(i + 2), key[i]);
-        }
-        for (std::size_t i = 0; i < sums.size(); ++i) {
-            insert.Bind(static_cast<int>(i + 9), sums[i]);
-        }
-        rc = insert.Step();
-        if (rc != SQLITE_DONE) {
-            return rc;
-        }
-    }
-    return SQLITE_OK;
+    return rc;
 }
 
 }  // namespace ledger

@@ -71,7 +71,6 @@ private:
 
     int MonthKind(std::int64_t date, std::int64_t closing, std::int64_t* kind);
     bool AddSide(const JournalSideValues& side, bool debit, std::int64_t monthKind);
-    int WriteSides(const std::string& sql, const TotalsByKey<3, SideTotals>& totals);
 
     sqlite3* m_db;
     std::string m_dataId;

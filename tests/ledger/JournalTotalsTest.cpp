@@ -43,6 +43,17 @@ protected:
         return slots;
     }
 
+    // A data of one period with cash, purchases, sales and department 4,
+    // for the import cases.
+    void OpenDataWithChart()
+    {
+        OpenData(20250421, 20260420);
+        AddAccount(1, "111", 0x11000000);
+        AddAccount(2, "611", 0x20400000);
+        AddAccount(3, "511", 0x40888000);
+        AddDepartment(4);
+    }
+
     int LineCount(StFINDINFO* condition)
     {
         ClRuleShiwake rule;
@@ -199,11 +210,7 @@ std::string JournalFile(int first, int count)
 // and the date index.
 TEST_F(JournalTotalsTest, EveryWayOfWritingKeepsTheTotalsARecomputationGives)
 {
-    OpenData(20250421, 20260420);
-    AddAccount(1, "111", 0x11000000);
-    AddAccount(2, "611", 0x20400000);
-    AddAccount(3, "511", 0x40888000);
-    AddDepartment(4);
+    OpenDataWithChart();
     const std::string schemaQuery = "SELECT type, name, sql FROM sqlite_schema WHERE type IN ('trigger', 'index') "
                                     "ORDER BY name";
     const std::string schema = Rows(schemaQuery);
@@ -245,11 +252,7 @@ TEST_F(JournalTotalsTest, EveryWayOfWritingKeepsTheTotalsARecomputationGives)
 // the journal as it was, with its triggers.
 TEST_F(JournalTotalsTest, AnImportIsUnseenUntilItCommits)
 {
-    OpenData(20250421, 20260420);
-    AddAccount(1, "111", 0x11000000);
-    AddAccount(2, "611", 0x20400000);
-    AddAccount(3, "511", 0x40888000);
-    AddDepartment(4);
+    OpenDataWithChart();
     AddLine(90000, 20250521, {.account = 2, .amount = Yen(7)}, {.account = 1});
     testsupport::WriteFile(m_dir / "journal.csv", JournalFile(1, 9000));
     std::vector<std::string> seen;
