@@ -47,6 +47,27 @@ void TaxAggregation::BuildAccountList(int selection)
     ResetActivity(10, 10);
 }
 
+bool TaxAggregation::SumAllSteps(StTAXREPORTRATEINFO* rates, StTAXREPORTBUSINESSTYPEINFO* businessTypes,
+                                 OldRateSales& oldRateSales, RefundDetailTotals& refund, const StDATAINFO& record,
+                                 const StSHOHIZEIINFO& settings)
+{
+    ProgressAdvance(0, 250);
+    bool done = SumTaxByRate(rates, businessTypes) != 0;
+    ProgressAdvance(250, 500);
+    done = SumOldRateSales(oldRateSales, settings) != 0 && done;
+    ProgressAdvance(500, 750);
+    done = SumCorporateRefundDetails(refund.goodsPurchases, refund.sellingAdminExpenses,
+                                     refund.nonOperatingExpenses, refund.otherProfitLoss, refund.fixedAssets,
+                                     refund.deferredAssets, record, settings) != 0 &&
+           done;
+    done = SumIndividualRefundDetails(refund.businessPurchases, refund.businessExpenses, refund.businessFixedAssets,
+                                      refund.realEstateExpenses, refund.realEstateFixedAssets, refund.otherPurchases,
+                                      refund.otherExpenses, refund.otherFixedAssets, record, settings) != 0 &&
+           done;
+    ProgressAdvance(750, 1000);
+    return done && m_nEngineError == 0;
+}
+
 int TaxAggregation::NoteEngineCode(int code)
 {
     if (code < 0 && m_nEngineError == 0) {

@@ -42,6 +42,14 @@ public:
     // in the engine's walk order, leaving out excluded accounts.
     void BuildAccountList(int selection);
 
+    // The four steps below in the run's order, the overall bar advanced by a
+    // quarter before each and filled after the last (no-ops while no
+    // window is shown). True when every step was done and the engine
+    // reported no error.
+    bool SumAllSteps(StTAXREPORTRATEINFO* rates, StTAXREPORTBUSINESSTYPEINFO* businessTypes,
+                     OldRateSales& oldRateSales, RefundDetailTotals& refund, const StDATAINFO& record,
+                     const StSHOHIZEIINFO& settings);
+
     // Step 1: the engine's return figures of the period per rate (slots 0..2:
     // 8 %, 5 %, 3 %) and per business type, then the securities figure of the
     // three rate slots scaled back by 20. The arrays hold one rate record and

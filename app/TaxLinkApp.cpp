@@ -462,23 +462,10 @@ bool TaxLinkApp::Aggregate(const StDATAINFO& record, const StSHOHIZEIINFO& setti
     TaxAggregation& aggregation = *m_pProgress;
     aggregation.Show();
     aggregation.ProgressReset();
-    aggregation.ProgressAdvance(0, 250);
-    bool done = aggregation.SumTaxByRate(m_pRateInfo.get(), m_pBusinessTypeInfo.get()) != 0;
-    aggregation.ProgressAdvance(250, 500);
-    done = aggregation.SumOldRateSales(m_oldRateSales, settings) != 0 && done;
-    aggregation.ProgressAdvance(500, 750);
-    RefundDetailTotals& t = m_refundTotals;
-    done = aggregation.SumCorporateRefundDetails(t.goodsPurchases, t.sellingAdminExpenses, t.nonOperatingExpenses,
-                                                 t.otherProfitLoss, t.fixedAssets, t.deferredAssets, record,
-                                                 settings) != 0 &&
-           done;
-    done = aggregation.SumIndividualRefundDetails(t.businessPurchases, t.businessExpenses, t.businessFixedAssets,
-                                                  t.realEstateExpenses, t.realEstateFixedAssets, t.otherPurchases,
-                                                  t.otherExpenses, t.otherFixedAssets, record, settings) != 0 &&
-           done;
-    aggregation.ProgressAdvance(750, 1000);
+    const bool done = aggregation.SumAllSteps(m_pRateInfo.get(), m_pBusinessTypeInfo.get(), m_oldRateSales,
+                                              m_refundTotals, record, settings);
     aggregation.Close();
-    return done && aggregation.m_nEngineError == 0;
+    return done;
 }
 
 win32::BOOL TaxLinkApp::RunSavedReturnMode(const StDATAINFO& record, const RunConditions& conditions)

@@ -126,17 +126,7 @@ ReportValues JournalData(const ModelCompany& company, Session& session)
                          static_cast<std::int16_t>(company.endMonth));
     OldRateSales oldRateSales{};
     RefundDetailTotals t{};
-    bool done = aggregation.SumTaxByRate(rates.data(), types.data()) != 0;
-    done = aggregation.SumOldRateSales(oldRateSales, settings) != 0 && done;
-    done = aggregation.SumCorporateRefundDetails(t.goodsPurchases, t.sellingAdminExpenses, t.nonOperatingExpenses,
-                                                 t.otherProfitLoss, t.fixedAssets, t.deferredAssets, record,
-                                                 settings) != 0 &&
-           done;
-    done = aggregation.SumIndividualRefundDetails(t.businessPurchases, t.businessExpenses, t.businessFixedAssets,
-                                                  t.realEstateExpenses, t.realEstateFixedAssets, t.otherPurchases,
-                                                  t.otherExpenses, t.otherFixedAssets, record, settings) != 0 &&
-           done;
-    if (!done || aggregation.m_nEngineError != 0) {
+    if (!aggregation.SumAllSteps(rates.data(), types.data(), oldRateSales, t, record, settings)) {
         session.error = "an aggregation step failed (engine code " + std::to_string(aggregation.m_nEngineError) + ")";
         return {};
     }
