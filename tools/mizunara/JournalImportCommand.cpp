@@ -6,12 +6,13 @@
 #include <string>
 
 #include "tools/ledger/JournalImport.h"
+#include "tools/mizunara/ExitCodes.h"
 #include "tools/mizunara/TerminalProgress.h"
 
 namespace {
 
-constexpr int kExitUsage = 64;
-constexpr int kExitFailure = 1;
+using mizunara::kExitFailure;
+using mizunara::kExitUsage;
 constexpr const char* kCommand = "mizunara ledger import-journal";
 
 void PrintUsage(std::FILE* out = stderr)

@@ -9,18 +9,19 @@
 
 #include "ledger/CompanyDataRows.h"
 #include "ledger/CurrentUser.h"
-#include "tools/ledger/LedgerCreation.h"
-#include "tools/ledger/LedgerGenerator.h"
 #include "ledger/LedgerSession.h"
 #include "platform/Cp932.h"
+#include "tools/ledger/LedgerCreation.h"
+#include "tools/ledger/LedgerGenerator.h"
+#include "tools/mizunara/ExitCodes.h"
 #include "tools/mizunara/JournalImportCommand.h"
 #include "tools/mizunara/SetupCommand.h"
 #include "tools/mizunara/TerminalProgress.h"
 
 namespace {
 
-constexpr int kExitUsage = 64;
-constexpr int kExitFailure = 1;
+using mizunara::kExitFailure;
+using mizunara::kExitUsage;
 
 void PrintLedgerUsage(std::FILE* out = stderr)
 {

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "report/ReportCheck.h"
+#include "tools/mizunara/ExitCodes.h"
 #include "tools/mizunara/ReportView.h"
 
 namespace {
 
-constexpr int kExitUsage = 64;
-constexpr int kExitFailure = 1;
+using mizunara::kExitFailure;
+using mizunara::kExitUsage;
 
 void PrintReportUsage(std::FILE* out)
 {

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "tools/ledger/SavedReturnLoader.h"
+#include "tools/mizunara/ExitCodes.h"
 
 namespace {
 
-constexpr int kExitUsage = 64;
-constexpr int kExitFailure = 1;
+using mizunara::kExitFailure;
+using mizunara::kExitUsage;
 constexpr const char* kCommand = "mizunara ledger load-saved-return";
 
 void PrintUsage(std::FILE* out = stderr)

@@ -12,11 +12,12 @@
 #include "tools/ledger/CsvFile.h"
 #include "tools/ledger/LedgerOverview.h"
 #include "tools/ledger/LedgerSetup.h"
+#include "tools/mizunara/ExitCodes.h"
 
 namespace {
 
-constexpr int kExitUsage = 64;
-constexpr int kExitFailure = 1;
+using mizunara::kExitFailure;
+using mizunara::kExitUsage;
 
 bool IsHelp(std::string_view arg)
 {
