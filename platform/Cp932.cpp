@@ -51,11 +51,11 @@ ConverterPtr OpenConverter(bool strict)
     return U_SUCCESS(status) ? std::move(converter) : nullptr;
 }
 
-// The calling thread's converter of the kind asked for, reset for a new
-// text. Opening a converter looks its name up in ICU's tables, which costs
-// more than converting a short name; a run converts one name per account, so
-// each thread keeps one strict and one lossy converter for its lifetime.
-// Null when ICU cannot open one.
+// The calling thread's converter of the kind asked for. Opening a converter
+// looks its name up in ICU's tables, which costs more than converting a
+// short name; a run converts one name per account, so each thread keeps one
+// strict and one lossy converter for its lifetime (ucnv_toUChars and
+// ucnv_fromUChars reset it before each text). Null when ICU cannot open one.
 UConverter* ThreadConverter(bool strict)
 {
     thread_local ConverterPtr strictConverter;
@@ -63,9 +63,6 @@ UConverter* ThreadConverter(bool strict)
     ConverterPtr& converter = strict ? strictConverter : lossyConverter;
     if (!converter) {
         converter = OpenConverter(strict);
-    }
-    if (converter) {
-        ucnv_reset(converter.get());
     }
     return converter.get();
 }
